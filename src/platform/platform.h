@@ -1,0 +1,122 @@
+// The services Brindle needs from the operating system, one header for both
+// builds. platform-posix.cc and platform-win32.cc implement it; nothing else
+// in the program knows which one it runs on.
+#ifndef BRINDLE_PLATFORM_PLATFORM_H_
+#define BRINDLE_PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindle {
+
+// The statements that can fail. Each one prints as a distinct 8-digit
+// address in the failure report, so a report tells them apart.
+enum class FailSite : uint32_t {
+  LogCreate = 0x00401010,
+  LogWrite = 0x00401020,
+  LogClose = 0x00401030,
+  ConsoleWrite = 0x00401040,
+  SourceOpen = 0x00401050,
+  SourceRead = 0x00401060,
+};
+
+// A failed file operation. The only error the program knows: it ends the run
+// with the failure report.
+struct InOutError {
+  int code;       // the platform's error code (errno, or GetLastError())
+  FailSite site;  // where it failed
+};
+
+// The platform's code for "the file ended before its size said it would".
+extern const int kReadBeyondEnd;
+
+// The error text of the failure report for a platform error code.
+std::string ErrorText(int code);
+
+// The directory separator used to join and print paths.
+extern const char kPathSeparator;
+
+// True for the characters after which a row label starts: the last path
+// separator, and on Windows also a drive colon.
+bool IsLabelDelimiter(char c);
+
+// Called once at start: the process-wide settings the platform needs
+// (POSIX: a failed pipe must not kill the process).
+void InitPlatform();
+
+// The program's arguments, without its own name.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// The program file's name without its directory, for the failure report.
+std::string ProgramFileName(const char* argv0);
+
+// Standard output, written as bytes. Throws InOutError.
+bool StdoutIsTerminal();
+void WriteStdout(const char* data, size_t size);
+// Best effort, never throws: for the failure report when standard output
+// itself has failed.
+void WriteStderr(const char* data, size_t size);
+
+// The log: created (or emptied) in the working directory, every write handed
+// to the operating system at once so a killed run keeps what it wrote.
+class LogFile {
+ public:
+  LogFile() = default;
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  void Create(const char* name);  // throws InOutError
+  void Write(const char* data, size_t size);  // throws InOutError
+  void Close();  // throws InOutError; a second Close does nothing
+  bool IsOpen() const { return handle_ != kNoHandle; }
+
+ private:
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+};
+
+// A source file opened read-only, sharing read and write with other programs.
+class SourceFile {
+ public:
+  SourceFile() = default;
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // Throws InOutError. Size() is the size the file had when it was opened.
+  void Open(const std::string& path);
+  int64_t Size() const { return size_; }
+  // Reads up to `size` bytes; returns how many were read, 0 only at the end of
+  // the file. Throws InOutError.
+  size_t Read(char* buffer, size_t size);
+  void Close();  // never fails for a file opened read-only
+
+ private:
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+  int64_t size_ = 0;
+};
+
+// The names in `dir` that match the file-name `pattern` and are files the
+// walk may count (no directories, devices, pipes, hidden or system entries).
+// A directory that cannot be listed gives no names. Order: the platform's.
+std::vector<std::string> ListFiles(const std::string& dir,
+                                   const std::string& pattern);
+
+// The sub-directories of `dir` the walk descends into: names without ".",
+// no hidden, system or linked directories, in the platform's listing order.
+std::vector<std::string> ListSubdirectories(const std::string& dir);
+
+// Whether `path` names an existing directory.
+bool IsDirectory(const std::string& path);
+
+// The file list's order: <0, 0 or >0. 0 means "the same name".
+int CompareNames(const std::string& a, const std::string& b);
+
+}  // namespace brindle
+
+#endif  // BRINDLE_PLATFORM_PLATFORM_H_

@@ -1,1 +1,78 @@
-// placeholder
+#include "brindle/channels.h"
+
+#include <cstdio>
+
+namespace brindle {
+namespace {
+
+// Console text is gathered up to this size unless standard output is a
+// terminal, where every write shows at once.
+constexpr size_t kConsoleBuffer = 64 * 1024;
+
+constexpr char kLogName[] = "brindle.log";
+
+}  // namespace
+
+void Channels::OpenLog() { log_.Create(kLogName); }
+
+void Channels::Console(std::string_view text) {
+  if (!consoleChecked_) {
+    immediate_ = StdoutIsTerminal();
+    consoleChecked_ = true;
+  }
+  pending_.append(text);
+  if (immediate_ || pending_.size() >= kConsoleBuffer) Flush();
+}
+
+void Channels::Log(std::string_view text) { log_.Write(text.data(), text.size()); }
+
+void Channels::Both(std::string_view text) {
+  Console(text);
+  Log(text);
+}
+
+void Channels::Both(std::string_view console, std::string_view log) {
+  Console(console);
+  Log(log);
+}
+
+void Channels::Flush() {
+  if (pending_.empty()) return;
+  try {
+    WriteStdout(pending_.data(), pending_.size());
+  } catch (const InOutError&) {
+    consoleFailed_ = true;
+    pending_.clear();
+    throw;
+  }
+  pending_.clear();
+}
+
+void Channels::Close() {
+  Flush();
+  log_.Close();
+}
+
+void Channels::ReportFailure(const InOutError& error, const std::string& program) {
+  if (error.site == FailSite::ConsoleWrite) consoleFailed_ = true;
+  char address[16];
+  std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(error.site));
+  std::string report = "Exception EInOutError in module " + program + " at " +
+                       address + "." + kEol + ErrorText(error.code) + "." + kEol + kEol;
+  if (!consoleFailed_) {
+    try {
+      Flush();
+      WriteStdout(report.data(), report.size());
+    } catch (const InOutError&) {
+      consoleFailed_ = true;
+    }
+  }
+  if (consoleFailed_) WriteStderr(report.data(), report.size());
+  try {
+    log_.Close();
+  } catch (const InOutError&) {
+    // The run has failed already; its report is out.
+  }
+}
+
+}  // namespace brindle

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "brindle/run.h"
+
+int main(int argc, char** argv) { return brindle::Run(argc, argv); }

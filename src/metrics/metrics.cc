@@ -1,1 +1,97 @@
-// placeholder
+#include "metrics/metrics.h"
+
+#include "metrics/ratio.h"
+#include "platform/platform.h"
+
+namespace brindle {
+namespace {
+
+constexpr char kEol[] = "\r\n";
+
+// Right-aligns `value` in `width` characters; a wider number is written in
+// full, never cut.
+void AppendField(std::string& out, int64_t value, size_t width) {
+  char digits[24];
+  size_t n = 0;
+  // Negate in unsigned arithmetic so the most negative value cannot overflow.
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
+                                 : static_cast<uint64_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[n++] = '-';
+  if (n < width) out.append(width - n, ' ');
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+}  // namespace
+
+Metrics Metrics::Create(bool isSummary, std::string name) {
+  Metrics m;
+  m.IsSummary = isSummary;
+  m.Name = std::move(name);
+  return m;
+}
+
+void Metrics::Add(const Metrics& other) {
+  Members += other.IsSummary ? other.Members : 1;
+  TotalLines += other.TotalLines;
+  CodeLines += other.CodeLines;
+  CommentLines += other.CommentLines;
+  BlankLines += other.BlankLines;
+  Terminators += other.Terminators;
+  TotalChars += other.TotalChars;
+  CodeChars += other.CodeChars;
+}
+
+std::string RowLabel(const std::string& name) {
+  size_t start = name.size();
+  while (start > 0 && !IsLabelDelimiter(name[start - 1])) --start;
+  return name.substr(start);
+}
+
+void Metrics::Report(std::string& console, std::string& log) {
+  Name = RowLabel(Name);
+  if (IsSummary) {
+    if (Members == 0) return;
+    std::string label = ":" + Name + " (";
+    AppendField(label, Members, 0);
+    label += ")";
+    Name = std::move(label);
+  }
+  std::string row = Name;
+  if (row.size() < NameWidth) row.append(NameWidth - row.size(), ' ');
+  AppendField(row, TotalLines, 7);
+  AppendField(row, CodeLines, 7);
+  AppendField(row, CommentLines, 7);
+  AppendField(row, BlankLines, 7);
+  AppendField(row, Terminators, 7);
+  AppendField(row, TotalChars, 9);
+  AppendField(row, CodeChars, 9);
+
+  console += row;
+  console += kEol;
+  log += row;
+  log += FormatRatio(CommentLines, CodeLines);
+  log += FormatRatio(BlankLines, TotalLines);
+  log += FormatRatio(Terminators, CodeLines);
+  log += FormatRatio(CodeChars, CodeLines);
+  log += kEol;
+  if (IsSummary) {
+    console += kEol;
+    log += kEol;
+  }
+}
+
+void PrintHeader(std::string& console, std::string& log) {
+  static const char kHeader[] =
+      ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar";
+  console += kHeader;
+  console += kEol;
+  log += kHeader;
+  log += " Cmt/CL Blk/TL Trm/CL Chr/CL";
+  log += kEol;
+}
+
+}  // namespace brindle

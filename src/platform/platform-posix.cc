@@ -1,1 +1,288 @@
-// placeholder
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/names-posix.h"
+
+namespace brindle {
+
+// errno values are positive; this one cannot collide with any of them.
+const int kReadBeyondEnd = -100;
+const char kPathSeparator = '/';
+
+namespace {
+
+// A path of PATH_MAX bytes or more cannot be handed to open() in one piece:
+// such a path is opened directory by directory, each step well below the
+// limit, so files deep in a tree are counted like any other.
+constexpr size_t kPathStep = 2048;
+
+int OpenLongPath(const std::string& path, int flags) {
+  if (path.size() < kPathStep) return ::open(path.c_str(), flags | O_CLOEXEC);
+  int dirfd = AT_FDCWD;
+  size_t start = 0;
+  while (path.size() - start >= kPathStep) {
+    size_t cut = path.rfind('/', start + kPathStep - 1);
+    if (cut == std::string::npos || cut < start) {
+      if (dirfd != AT_FDCWD) ::close(dirfd);
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    std::string step = path.substr(start, cut + 1 - start);
+    int next = ::openat(dirfd, step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int saved = errno;
+    if (dirfd != AT_FDCWD) ::close(dirfd);
+    if (next < 0) {
+      errno = saved;
+      return -1;
+    }
+    dirfd = next;
+    start = cut + 1;
+  }
+  std::string rest = path.substr(start);
+  if (rest.empty()) rest = ".";
+  int fd = ::openat(dirfd, rest.c_str(), flags | O_CLOEXEC);
+  int saved = errno;
+  if (dirfd != AT_FDCWD) ::close(dirfd);
+  errno = saved;
+  return fd;
+}
+
+struct Entry {
+  std::string name;
+  bool isFile;       // a regular file, also through a symbolic link
+  bool isDirectory;  // a directory itself, not a link to one
+};
+
+// The entries of the directory listed last. The walk lists one directory
+// once per pattern and once for its sub-directories; reading it once saves
+// the repeated passes.
+struct ListingCache {
+  std::string dir;
+  bool valid = false;
+  std::vector<Entry> entries;
+};
+
+ListingCache& Cache() {
+  static ListingCache cache;
+  return cache;
+}
+
+const std::vector<Entry>& ListDirectory(const std::string& dir) {
+  ListingCache& cache = Cache();
+  if (cache.valid && cache.dir == dir) return cache.entries;
+  cache.valid = true;
+  cache.dir = dir;
+  cache.entries.clear();
+  int fd = OpenLongPath(dir, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return cache.entries;
+  DIR* stream = ::fdopendir(fd);
+  if (!stream) {
+    ::close(fd);
+    return cache.entries;
+  }
+  while (dirent* d = ::readdir(stream)) {
+    if (d->d_name[0] == '.' && (d->d_name[1] == 0 ||
+                                (d->d_name[1] == '.' && d->d_name[2] == 0))) {
+      continue;
+    }
+    Entry entry{d->d_name, false, false};
+    unsigned char type = d->d_type;
+    struct stat st;
+    if (type == DT_UNKNOWN) {
+      if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISLNK(st.st_mode) ? DT_LNK
+             : S_ISREG(st.st_mode) ? DT_REG
+             : S_ISDIR(st.st_mode) ? DT_DIR
+                                   : DT_UNKNOWN;
+    }
+    if (type == DT_REG) {
+      entry.isFile = true;
+    } else if (type == DT_DIR) {
+      entry.isDirectory = true;
+    } else if (type == DT_LNK) {
+      entry.isFile = ::fstatat(fd, d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (entry.isFile || entry.isDirectory) cache.entries.push_back(std::move(entry));
+  }
+  ::closedir(stream);
+  return cache.entries;
+}
+
+void WriteAll(int fd, const char* data, size_t size, FailSite site) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw InOutError{errno, site};
+    }
+    if (n == 0) throw InOutError{EIO, site};
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string ErrorText(int code) {
+  switch (code) {
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+      return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return "File access denied";
+    case ENOSPC:
+    case EDQUOT:
+      return "Disk full";
+    case kReadBeyondEnd:
+      return "Read beyond end of file";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+bool IsLabelDelimiter(char c) { return c == '/'; }
+
+void InitPlatform() {
+  // A closed pipe must be a failed write, reported, not a silent death.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
+std::string ProgramFileName(const char* argv0) {
+  std::string name = argv0 && *argv0 ? argv0 : "brindle";
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  return name;
+}
+
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void WriteStdout(const char* data, size_t size) {
+  WriteAll(STDOUT_FILENO, data, size, FailSite::ConsoleWrite);
+}
+
+void WriteStderr(const char* data, size_t size) {
+  try {
+    WriteAll(STDERR_FILENO, data, size, FailSite::ConsoleWrite);
+  } catch (const InOutError&) {
+    // Nowhere left to report to.
+  }
+}
+
+LogFile::~LogFile() {
+  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
+}
+
+void LogFile::Create(const char* name) {
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw InOutError{errno, FailSite::LogCreate};
+  handle_ = fd;
+}
+
+void LogFile::Write(const char* data, size_t size) {
+  if (handle_ == kNoHandle) throw InOutError{EBADF, FailSite::LogWrite};
+  WriteAll(static_cast<int>(handle_), data, size, FailSite::LogWrite);
+}
+
+void LogFile::Close() {
+  if (handle_ == kNoHandle) return;
+  int fd = static_cast<int>(handle_);
+  handle_ = kNoHandle;
+  if (::close(fd) != 0 && errno != EINTR) throw InOutError{errno, FailSite::LogClose};
+}
+
+SourceFile::~SourceFile() { Close(); }
+
+void SourceFile::Open(const std::string& path) {
+  Close();
+  // Non-blocking, so a name that has become a pipe since it was listed cannot
+  // stall the run; a regular file reads the same either way.
+  int fd = OpenLongPath(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw InOutError{errno, FailSite::SourceOpen};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int saved = errno;
+    ::close(fd);
+    throw InOutError{saved, FailSite::SourceOpen};
+  }
+  handle_ = fd;
+  // Only a regular file has bytes to count; anything else reads as empty.
+  size_ = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+size_t SourceFile::Read(char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = ::read(static_cast<int>(handle_), buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) throw InOutError{errno, FailSite::SourceRead};
+  }
+}
+
+void SourceFile::Close() {
+  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
+  size_ = 0;
+}
+
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const Entry& entry : ListDirectory(dir)) {
+    if (entry.isFile && MatchWildcard(entry.name, pattern)) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::vector<std::string> ListSubdirectories(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const Entry& entry : ListDirectory(dir)) {
+    if (entry.isDirectory && entry.name.find('.') == std::string::npos) {
+      names.push_back(entry.name);
+    }
+  }
+  // The order of readdir differs from machine to machine; the report must not.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CollateNames(a, b) < 0;
+  });
+  return names;
+}
+
+bool IsDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  int fd = OpenLongPath(path, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    // A directory that may be searched but not read is a directory still.
+    struct stat st;
+    return path.size() < kPathStep && ::stat(path.c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+  }
+  ::close(fd);
+  return true;
+}
+
+int CompareNames(const std::string& a, const std::string& b) { return CollateNames(a, b); }
+
+}  // namespace brindle

@@ -1,0 +1,117 @@
+// Source line counting: bytes of a file in, counters of a record out.
+#ifndef BRINDLE_COUNTING_COUNTING_H_
+#define BRINDLE_COUNTING_COUNTING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metrics/metrics.h"
+
+namespace brindle {
+
+// A piece shorter than this is never code.
+constexpr int64_t MinCodeLength = 2;
+
+// Bytes of value 32 or less: space, tab, CR, NUL and the other control bytes.
+inline bool IsBlankByte(unsigned char c) { return c <= 32; }
+
+// Removes every leading and trailing byte of value 32 or less.
+std::string_view Trim(std::string_view text);
+
+// The characters of a code piece, a run of spaces counted once. The last
+// character of a piece is never counted, so "x;" gives 1.
+int64_t CountCodeChars(std::string_view piece);
+
+// The statement terminators (";") of a code piece.
+int64_t CountTerminators(std::string_view piece);
+
+// Counts one file's lines into a record. The file's bytes may arrive in
+// blocks of any size: a line that spans blocks is carried in a few bytes of
+// state, never copied, so a line of any length takes constant memory.
+//
+// A line is split into pieces at the comment markers and every piece is
+// classified strictly left to right, in one pass: the marker searches never
+// go back over bytes already scanned, so a line's time is linear in its
+// length whatever it holds.
+class LineCounter {
+ public:
+  explicit LineCounter(Metrics& record) : record_(record) {}
+
+  // The next bytes of the file, in order.
+  void ReadBlock(const char* data, size_t size);
+  // The end of the file: a last line without a line feed still counts.
+  void Finish();
+
+  // One whole line, without its line feed; carriage returns are dropped.
+  void CountLine(std::string_view line);
+
+  // Carries from line to line within a file; a new file starts outside.
+  bool InBlockComment = false;
+
+ private:
+  enum class Mode { Plain, Open };
+
+  void CountWholeLine(const unsigned char* s, size_t n);
+  void FeedWithCarriageReturns(const unsigned char* s, size_t n);
+  void Feed(const unsigned char* s, size_t n);
+  void EndLine();
+  size_t ClassifyLine(const unsigned char* s, size_t n, bool final);
+  size_t ScanOpen(const unsigned char* s, size_t k, size_t n);
+  void PlainSpan(const unsigned char* s, size_t a, size_t b);
+  void LineComment(int64_t at);
+  void CloseByStarSlash(int64_t tokenStart);
+  void FinishPlainPiece();
+  void CountPiece(int64_t length, int64_t spacePairs, int64_t terminators);
+  void ResetPiece();
+
+  Metrics& record_;
+
+  // The current line: `pos_` is the offset (carriage returns left out) of the
+  // next byte to classify; up to two bytes after a "/" wait in `tail_` until
+  // the bytes that decide what the "/" starts have arrived.
+  bool lineOpen_ = false;
+  int64_t pos_ = 0;
+  int64_t lineFirst_ = -1;
+  int64_t lineLast_ = -1;
+  unsigned char prev_ = 0;
+  unsigned char tail_[2] = {0, 0};
+  size_t tailSize_ = 0;
+
+  // The current piece.
+  Mode mode_ = Mode::Plain;
+  int64_t openStart_ = 0;
+  int64_t pieceStart_ = -1;
+  int64_t pieceLast_ = -1;
+  int64_t spacePairs_ = 0;
+  int64_t pendingPairs_ = 0;
+  int64_t terminators_ = 0;
+  bool sawLineComment_ = false;
+  bool textAfterLineComment_ = false;
+  int64_t cutLength_ = 0;
+  int64_t cutPairs_ = 0;
+  int64_t cutTerminators_ = 0;
+};
+
+// The read buffer of the walk, reused for every file so counting a file
+// allocates nothing.
+class ReadBuffer {
+ public:
+  static constexpr size_t kSize = 128 * 1024;
+  ReadBuffer() : bytes_(kSize) {}
+  char* data() { return bytes_.data(); }
+  size_t size() const { return bytes_.size(); }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+// Counts the file at `path` and rolls its record into `module`. A file that
+// cannot be opened or read throws InOutError and adds nothing.
+void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer);
+
+}  // namespace brindle
+
+#endif  // BRINDLE_COUNTING_COUNTING_H_

@@ -1,0 +1,49 @@
+// The counter record of a file, a module or a directory, and its report row.
+#ifndef BRINDLE_METRICS_METRICS_H_
+#define BRINDLE_METRICS_METRICS_H_
+
+#include <cstdint>
+#include <string>
+
+namespace brindle {
+
+// The label column's width.
+constexpr size_t NameWidth = 24;
+
+// Counters are 64-bit: a whole operating-system tree holds more than 2^31
+// characters, and a 32-bit counter would wrap to a negative number.
+class Metrics {
+ public:
+  static Metrics Create(bool isSummary, std::string name);
+
+  // Rolls `other` into this record: a summary brings its members, anything
+  // else counts as one member.
+  void Add(const Metrics& other);
+
+  // Appends this record's row to the two texts, each line ending in CR LF:
+  // `console` gets the seven counters, `log` the same and the four ratios.
+  // Replaces Name by the row label, so a record is reported once. A summary
+  // without members writes nothing.
+  void Report(std::string& console, std::string& log);
+
+  bool IsSummary = false;
+  std::string Name;
+  int64_t Members = 0;
+  int64_t TotalLines = 0;
+  int64_t CodeLines = 0;
+  int64_t CommentLines = 0;
+  int64_t BlankLines = 0;
+  int64_t Terminators = 0;
+  int64_t TotalChars = 0;
+  int64_t CodeChars = 0;
+};
+
+// Appends the column header line of a table to both texts.
+void PrintHeader(std::string& console, std::string& log);
+
+// The label of a row: the name after its last path delimiter.
+std::string RowLabel(const std::string& name);
+
+}  // namespace brindle
+
+#endif  // BRINDLE_METRICS_METRICS_H_

@@ -10,7 +10,9 @@ namespace brindle {
 
 // A total order on byte strings: letters alphabetically first, then accents,
 // then case (lowercase first); symbols before digits before letters; hyphen
-// and apostrophe only break ties. Returns <0, 0 (same bytes only) or >0.
+// and apostrophe only break ties. Names are read as UTF-8, and a byte outside
+// a well-formed sequence as the Latin-1 character of that value. Returns -1,
+// 0 (same bytes only) or 1; usable as a std::sort comparator via `< 0`.
 int CollateNames(std::string_view a, std::string_view b);
 
 // `*` any run of bytes, `?` exactly one byte, ASCII letters without regard to

@@ -1,1 +1,141 @@
+#include "metrics/metrics.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace brindle {
+namespace {
+
+Metrics Counted(bool summary, const std::string& name, int64_t total, int64_t code,
+                int64_t comment, int64_t blank, int64_t terminators, int64_t chars,
+                int64_t codeChars) {
+  Metrics m = Metrics::Create(summary, name);
+  m.TotalLines = total;
+  m.CodeLines = code;
+  m.CommentLines = comment;
+  m.BlankLines = blank;
+  m.Terminators = terminators;
+  m.TotalChars = chars;
+  m.CodeChars = codeChars;
+  return m;
+}
+
+std::string Sep() { return std::string(1, kPathSeparator); }
+
+TEST(MetricsAdd, SummariesBringTheirMembersOthersCountOnce) {
+  Metrics dir = Metrics::Create(true, "lib");
+  Metrics module = Counted(false, "foo", 15, 10, 3, 2, 7, 300, 232);
+  Metrics sub = Counted(true, "sub", 5, 3, 1, 1, 3, 90, 60);
+  sub.Members = 4;
+  dir.Add(module);
+  dir.Add(sub);
+  EXPECT_EQ(dir.Members, 5);
+  EXPECT_EQ(dir.TotalLines, 20);
+  EXPECT_EQ(dir.CodeLines, 13);
+  EXPECT_EQ(dir.CommentLines, 4);
+  EXPECT_EQ(dir.BlankLines, 3);
+  EXPECT_EQ(dir.Terminators, 10);
+  EXPECT_EQ(dir.TotalChars, 390);
+  EXPECT_EQ(dir.CodeChars, 292);
+}
+
+// 64-bit counters: a tree of more than 2^31 characters must not wrap.
+TEST(MetricsAdd, CountersDoNotWrapAt32Bits) {
+  Metrics total = Metrics::Create(true, ".");
+  Metrics big = Counted(false, "big", 0, 0, 0, 0, 0, INT32_MAX, 0);
+  total.Add(big);
+  total.Add(big);
+  EXPECT_EQ(total.TotalChars, 2 * static_cast<int64_t>(INT32_MAX));
+}
+
+struct RowCase {
+  const char* what;
+  Metrics record;
+  const char* console;  // empty: the record writes nothing
+};
+
+TEST(MetricsReport, Rows) {
+  auto summary = [](std::string name, int64_t members) {
+    Metrics m = Counted(true, std::move(name), 54, 30, 16, 8, 26, 930, 472);
+    m.Members = members;
+    return m;
+  };
+  const RowCase cases[] = {
+      {"module", Counted(false, "foo", 15, 10, 3, 2, 7, 300, 232),
+       "foo                          15     10      3      2      7      300      232\r\n"},
+      {"module of empty files", Counted(false, "empty", 0, 0, 0, 0, 0, 0, 0),
+       "empty                         0      0      0      0      0        0        0\r\n"},
+      {"summary of the root", summary(".", 4),
+       ":. (4)                       54     30     16      8     26      930      472\r\n\r\n"},
+      {"summary takes the last path component", summary("." + Sep() + "lib", 1),
+       ":lib (1)                     54     30     16      8     26      930      472\r\n\r\n"},
+      {"path ending in a separator", summary("src" + Sep(), 2),
+       ": (2)                        54     30     16      8     26      930      472\r\n\r\n"},
+      {"summary without members", summary(".", 0), ""},
+      {"label of exactly 24 characters",
+       Counted(false, "abcdefghijklmnopqrstuvwx", 1, 0, 0, 1, 0, 0, 0),
+       "abcdefghijklmnopqrstuvwx      1      0      0      1      0        0        0\r\n"},
+      {"label of 25 characters pushes the row",
+       Counted(false, "abcdefghijklmnopqrstuvwxy", 1, 0, 0, 1, 0, 0, 0),
+       "abcdefghijklmnopqrstuvwxy      1      0      0      1      0        0        0\r\n"},
+      {"empty base name", Counted(false, "", 1, 1, 0, 0, 1, 2, 1),
+       "                              1      1      0      0      1        2        1\r\n"},
+      {"wide numbers are written in full",
+       Counted(false, "big", 1000000, 10000000, 0, 0, 0, 123456789, 1234567890),
+       "big                     100000010000000      0      0      01234567891234567890\r\n"},
+      {"negative numbers", Counted(false, "neg", -5, 0, 0, 0, 0, INT64_MIN, 0),
+       "neg                          -5      0      0      0      0-9223372036854775808        0\r\n"},
+  };
+  for (RowCase c : cases) {
+    std::string console;
+    std::string log;
+    c.record.Report(console, log);
+    EXPECT_EQ(console, c.console) << c.what;
+    if (console.empty()) {
+      EXPECT_EQ(log, "") << c.what;
+    } else {
+      // The log row is the console row with four ratio fields of 7 before
+      // its line end.
+      std::string row = console.substr(0, console.find("\r\n"));
+      ASSERT_EQ(log.substr(0, row.size()), row) << c.what;
+      EXPECT_EQ(log.size(), console.size() + 28) << c.what;
+    }
+  }
+}
+
+TEST(MetricsReport, ReplacesTheNameByTheLabel) {
+  Metrics m = Counted(true, "." + Sep() + "lib", 1, 1, 0, 0, 0, 2, 1);
+  m.Members = 3;
+  std::string console;
+  std::string log;
+  m.Report(console, log);
+  EXPECT_EQ(m.Name, ":lib (3)");
+}
+
+TEST(MetricsReport, LogRowCarriesTheRatios) {
+  Metrics m = Counted(false, "foo", 15, 10, 3, 2, 7, 300, 232);
+  std::string console;
+  std::string log;
+  m.Report(console, log);
+  EXPECT_EQ(log,
+            "foo                          15     10      3      2      7      300      232"
+            "  0.300  0.133  0.700 23.200\r\n");
+}
+
+TEST(PrintHeader, BothChannels) {
+  std::string console;
+  std::string log;
+  PrintHeader(console, log);
+  EXPECT_EQ(console,
+            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n");
+  EXPECT_EQ(log,
+            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
+            " Cmt/CL Blk/TL Trm/CL Chr/CL\r\n");
+}
+
+}  // namespace
+}  // namespace brindle

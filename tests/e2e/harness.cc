@@ -1,0 +1,169 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace brindle::e2e {
+namespace fs = std::filesystem;
+
+Target& CurrentTarget() {
+  static Target target;
+  return target;
+}
+
+TempTree::TempTree() {
+  std::string pattern = (fs::temp_directory_path() / "brindle-e2e-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = buffer.data();
+}
+
+TempTree::~TempTree() {
+  std::error_code ignored;
+  // Restore permissions a test took away, so everything can be removed.
+  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void TempTree::Write(const std::string& relative, const std::string& bytes) const {
+  fs::path file = fs::path(path_) / relative;
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void TempTree::MakeDir(const std::string& relative) const {
+  fs::create_directories(fs::path(path_) / relative);
+}
+
+std::string TempTree::Read(const std::string& relative) const {
+  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+  if (!in) return "<none>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<none>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
+  const Target& target = CurrentTarget();
+  TempTree capture;
+  std::string outPath = options.stdoutPath.empty() ? capture.At("stdout") : options.stdoutPath;
+  std::string errPath = capture.At("stderr");
+  if (options.asUnprivileged) {
+    ::chmod(capture.path().c_str(), 0777);
+  }
+
+  std::vector<std::string> argv;
+  if (!target.emulator.empty()) argv.push_back(target.emulator);
+  argv.push_back(target.program);
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int in = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (options.asUnprivileged && ::geteuid() == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    }
+    ::execv(cargv[0], cargv.data());
+    ::_exit(127);
+  }
+
+  RunResult result;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      result.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (options.stdoutPath.empty()) result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  result.log = ReadFile(cwd + "/brindle.log");
+  return result;
+}
+
+RunResult RunBrindle(const std::string& cwd, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.args = args;
+  return RunBrindle(cwd, options);
+}
+
+std::string Lines(const std::string& text) {
+  const char separator = CurrentTarget().separator;
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      out += "\r\n";
+    } else if (text.compare(i, 3, "{/}") == 0) {
+      out += separator;
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string ConsoleBanner() { return "\r\n" + LogBanner(); }
+
+std::string LogBanner() {
+  return Lines(
+      ": === Brindle v1.01 (2004/05/27)\n"
+      ":     Lines, comments and statements of C and C++ source trees\n"
+      "\n");
+}
+
+}  // namespace brindle::e2e

@@ -1,0 +1,75 @@
+// Runs the built program on real files in a temporary directory and hands
+// back everything it wrote, byte for byte.
+#ifndef BRINDLE_TESTS_E2E_HARNESS_H_
+#define BRINDLE_TESTS_E2E_HARNESS_H_
+
+#include <string>
+#include <vector>
+
+namespace brindle::e2e {
+
+// The program under test, set from the environment by main():
+// BRINDLE_BIN (the program) and, for the Windows build, BRINDLE_EMULATOR
+// (the program that runs it, e.g. wine64).
+struct Target {
+  std::string program;
+  std::string emulator;
+  bool windows = false;
+  char separator = '/';
+  std::string programName = "brindle";
+};
+Target& CurrentTarget();
+
+// A directory tree made for one test and removed after it.
+class TempTree {
+ public:
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string At(const std::string& relative) const { return path_ + "/" + relative; }
+  // Creates the file and any directories above it.
+  void Write(const std::string& relative, const std::string& bytes) const;
+  void MakeDir(const std::string& relative) const;
+  std::string Read(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;
+  int timeoutSeconds = 60;
+  // Standard output goes to this path instead of being captured.
+  std::string stdoutPath;
+  // Drop root's rights before running, so permissions bind as for a user.
+  bool asUnprivileged = false;
+};
+
+struct RunResult {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::string log;  // brindle.log after the run ("<none>" when missing)
+  int status = -1;  // exit status, or 128 + signal
+  bool timedOut = false;
+};
+
+// Runs the program with `cwd` as its working directory.
+RunResult RunBrindle(const std::string& cwd, const RunOptions& options = {});
+RunResult RunBrindle(const std::string& cwd, const std::vector<std::string>& args);
+
+// Turns "\n" into "\r\n" and "{/}" into the target's separator, so the
+// expectations read as the user sees them.
+std::string Lines(const std::string& text);
+
+// What every run writes first: the console's empty line and the banner.
+std::string ConsoleBanner();
+std::string LogBanner();
+
+bool RunningAsRoot();
+
+}  // namespace brindle::e2e
+
+#endif  // BRINDLE_TESTS_E2E_HARNESS_H_

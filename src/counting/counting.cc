@@ -60,10 +60,10 @@ void LineCounter::ReadBlock(const char* data, size_t size) {
       // The common case: the whole line lies in this block. Carriage returns
       // before the line feed are dropped like any other, and the line takes
       // the fast path unless one stands inside it.
-      const unsigned char* q = e;
-      while (q > p && q[-1] == kCarriageReturn) --q;
-      if (!FindByte(p, static_cast<size_t>(q - p), kCarriageReturn)) {
-        CountWholeLine(p, static_cast<size_t>(q - p));
+      size_t length = static_cast<size_t>(e - p);
+      while (length > 0 && p[length - 1] == kCarriageReturn) --length;
+      if (!FindByte(p, length, kCarriageReturn)) {
+        CountWholeLine(p, length);
         p = lf + 1;
         continue;
       }

@@ -8,8 +8,14 @@
 namespace brindle {
 
 // One ratio field: numerator / denominator with three decimals, right-aligned
-// in 7 characters (wider when it needs more); "    Nan" when the denominator
-// is below 1.
+// in 7 characters (wider, in full, when it needs more); "    Nan" when the
+// denominator is below 1.
+//
+// The digits are those of the FPU's extended division stored as a double,
+// written with 17 decimals (fewer significant places from 16 up) and then
+// rounded half up to three, so 1/16 gives "  0.063" and a double just below
+// 0.1055 gives "  0.106". They are computed in integers, so every build
+// writes the same text.
 std::string FormatRatio(int64_t numerator, int64_t denominator);
 
 }  // namespace brindle

@@ -25,6 +25,9 @@ class Channels {
   // A text that differs between the channels, such as a report row.
   void Both(std::string_view console, std::string_view log);
 
+  // Writes pending console text; a failure throws.
+  void Flush();
+
   // Writes pending console text and closes the log; any failure throws.
   void Close();
 
@@ -34,8 +37,6 @@ class Channels {
   void ReportFailure(const InOutError& error, const std::string& program);
 
  private:
-  void Flush();
-
   LogFile log_;
   std::string pending_;
   bool immediate_ = false;

@@ -31,6 +31,9 @@ int Run(int argc, char** argv) {
     }
     int64_t dirCount = ScanDirectory(settings, out);
     out.Both(": Directories scanned: " + std::to_string(dirCount) + kEol);
+    // The closing line tells a reader of the log that the run was complete,
+    // so the console must have taken all of its text first.
+    out.Flush();
     out.Both(std::string(": === Brindle done.") + kEol);
     out.Close();
     return 0;

@@ -118,16 +118,18 @@ const std::vector<Entry>& ListDirectory(const std::string& dir) {
   return cache.entries;
 }
 
-void WriteAll(int fd, const char* data, size_t size, FailSite site) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw InOutError{errno, site};
+// Writes all of `data`. On failure `*done` tells how much went out before it.
+void WriteAll(int fd, const char* data, size_t size, FailSite site,
+              size_t* done = nullptr) {
+  size_t written = 0;
+  while (written < size) {
+    ssize_t n = ::write(fd, data + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (done) *done = written;
+      throw InOutError{n < 0 ? errno : EIO, site};
     }
-    if (n == 0) throw InOutError{EIO, site};
-    data += n;
-    size -= static_cast<size_t>(n);
+    written += static_cast<size_t>(n);
   }
 }
 
@@ -200,12 +202,36 @@ LogFile::~LogFile() {
 void LogFile::Create(const char* name) {
   int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw InOutError{errno, FailSite::LogCreate};
+  if (fd <= STDERR_FILENO) {
+    // Started with standard output (or error) closed, the log got its
+    // number, and console text would land in the log: keep the log above
+    // them so the console's writes fail as they should.
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    int saved = errno;
+    ::close(fd);
+    if (moved < 0) throw InOutError{saved, FailSite::LogCreate};
+    fd = moved;
+  }
   handle_ = fd;
 }
 
 void LogFile::Write(const char* data, size_t size) {
   if (handle_ == kNoHandle) throw InOutError{EBADF, FailSite::LogWrite};
-  WriteAll(static_cast<int>(handle_), data, size, FailSite::LogWrite);
+  int fd = static_cast<int>(handle_);
+  size_t done = 0;
+  try {
+    WriteAll(fd, data, size, FailSite::LogWrite, &done);
+  } catch (const InOutError&) {
+    // Each write is whole lines; a full disk can take part of one. Cut that
+    // part off so the log ends with the last line written in full.
+    off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (done > 0 && end >= static_cast<off_t>(done)) {
+      if (::ftruncate(fd, end - static_cast<off_t>(done)) == 0) {
+        ::lseek(fd, end - static_cast<off_t>(done), SEEK_SET);
+      }
+    }
+    throw;
+  }
 }
 
 void LogFile::Close() {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The manual page renders without a single warning, and names the version
+# the program's banner prints.
+#
+#   man_test.sh MANPAGE PROGRAM
+# Exits 77 (skipped) when mandoc or groff is missing, unless
+# BRINDLE_REQUIRE_ALL=1 makes that a failure.
+set -euo pipefail
+page=$1
+program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+
+missing() {
+  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
+    echo "FAILED: $1 is not installed" >&2
+    exit 1
+  fi
+  echo "SKIPPED: $1 is not installed"
+  exit 77
+}
+command -v mandoc >/dev/null || missing mandoc
+command -v groff >/dev/null || missing groff
+
+status=0
+lint=$(mandoc -T lint -W style "$page" 2>&1) || status=1
+if [ -n "$lint" ] || [ $status -ne 0 ]; then
+  echo "mandoc -T lint:" >&2
+  echo "$lint" >&2
+  status=1
+fi
+warnings=$(groff -man -ww -z "$page" 2>&1) || status=1
+if [ -n "$warnings" ]; then
+  echo "groff -man -ww:" >&2
+  echo "$warnings" >&2
+  status=1
+fi
+
+# .TH BRINDLE 1 date "brindle VERSION" "User Commands"
+page_version=$(sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p' "$page")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+banner=$(cd "$tmp" && "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
+if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
+  echo "version: manual page says '$page_version', banner says '$banner'" >&2
+  status=1
+fi
+exit $status

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds the .deb with cpack, checks its metadata and contents, unpacks it
+# Builds the package with cpack, checks its metadata and contents, unpacks it
 # into a temporary root and runs the packaged program on a small tree: the
 # package, its manual page and the program's banner must name one version.
 #
-#   package_test.sh CPACK BUILD_DIR
-# Exits 77 (skipped) when dpkg-deb is missing, unless BRINDLE_REQUIRE_ALL=1
-# makes that a failure.
+#   package_test.sh CMAKE BUILD_DIR DEB
+#   package_test.sh CMAKE BUILD_DIR ZIP EMULATOR   (the Windows build)
+# Exits 77 (skipped) when dpkg-deb is missing for a .deb, unless
+# BRINDLE_REQUIRE_ALL=1 makes that a failure.
 set -euo pipefail
-cpack=$1
+cmake=$1
 build=$2
+generator=$3
+emulator=${4:-}
+cpack=$(dirname "$cmake")/cpack
 
-if ! command -v dpkg-deb >/dev/null; then
+if [ "$generator" = DEB ] && ! command -v dpkg-deb >/dev/null; then
   if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
     echo "FAILED: dpkg-deb is not installed" >&2
     exit 1
@@ -26,44 +30,67 @@ fail() {
   exit 1
 }
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.txt" 2>&1 ||
-  { cat "$tmp/cpack.txt" >&2; fail "cpack -G DEB"; }
-debs=("$tmp"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
-deb=${debs[0]}
+"$cpack" -G "$generator" --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.txt" 2>&1 ||
+  { cat "$tmp/cpack.txt" >&2; fail "cpack -G $generator"; }
+packages=("$tmp"/out/*.*)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one package, found: ${packages[*]}"
+package=${packages[0]}
 
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
-version=$(field Version)
-[ -n "$version" ] || fail "no Version"
-arch=$(dpkg --print-architecture 2>/dev/null || echo "")
-[ -z "$arch" ] || [ "$(field Architecture)" = "$arch" ] ||
-  fail "Architecture: $(field Architecture), machine: $arch"
-[[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
-[[ "$(field Description)" == "count lines, comments and statements of C and C++ source trees"* ]] ||
-  fail "Description: $(field Description)"
-[[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
-[ "$(basename "$deb")" = "brindle_${version}_$(field Architecture).deb" ] ||
-  fail "file name: $(basename "$deb")"
+check_deb() {
+  field() { dpkg-deb -f "$package" "$1"; }
+  [ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
+  version=$(field Version)
+  [ -n "$version" ] || fail "no Version"
+  arch=$(dpkg --print-architecture 2>/dev/null || echo "")
+  [ -z "$arch" ] || [ "$(field Architecture)" = "$arch" ] ||
+    fail "Architecture: $(field Architecture), machine: $arch"
+  [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
+  [[ "$(field Description)" == "count lines, comments and statements of C and C++ source trees"* ]] ||
+    fail "Description: $(field Description)"
+  [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
+  [ "$(basename "$package")" = "brindle_${version}_$(field Architecture).deb" ] ||
+    fail "file name: $(basename "$package")"
 
-# The three files, owned by root, the program executable by all.
-listing=$(dpkg-deb -c "$deb")
-for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle" \
-             "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
-             "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md"; do
-  grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }
-done
+  # The three files, owned by root, the program executable by all.
+  listing=$(dpkg-deb -c "$package")
+  for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle" \
+               "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md"; do
+    grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }
+  done
 
-dpkg-deb -x "$deb" "$tmp/root"
-page_version=$(gzip -dc "$tmp/root/usr/share/man/man1/brindle.1.gz" |
-  sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p')
-[ "$page_version" = "$version" ] || fail "manual page version '$page_version', package '$version'"
+  dpkg-deb -x "$package" "$tmp/root"
+  page_version=$(gzip -dc "$tmp/root/usr/share/man/man1/brindle.1.gz" |
+    sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p')
+  [ "$page_version" = "$version" ] || fail "manual page version '$page_version', package '$version'"
+  program=("$tmp/root/usr/bin/brindle")
+  sep=/
+}
+
+check_zip() {
+  name=$(basename "$package" .zip)
+  [[ "$name" == brindle-*-win64 ]] || fail "file name: $(basename "$package")"
+  version=${name#brindle-}
+  version=${version%-win64}
+  listing=$(cd "$tmp" && "$cmake" -E tar tf "$package" | sort)
+  [ "$listing" = "$name/README.md"$'\n'"$name/brindle.exe" ] || fail "zip holds: $listing"
+  mkdir "$tmp/root"
+  (cd "$tmp/root" && "$cmake" -E tar xf "$package")
+  program=($emulator "$tmp/root/$name/brindle.exe")
+  sep='\'
+}
+
+case $generator in
+  DEB) check_deb ;;
+  ZIP) check_zip ;;
+  *) fail "unknown generator $generator" ;;
+esac
 
 mkdir -p "$tmp/tree/sub"
 printf 'int a;\n' >"$tmp/tree/a.c"
 printf '// b\nb;\n' >"$tmp/tree/sub/b.h"
 status=0
-(cd "$tmp/tree" && "$tmp/root/usr/bin/brindle" /S >"$tmp/stdout") || status=$?
+(cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
 [ $status -eq 0 ] || fail "the packaged program exited with $status"
 
 header=':                         Total   Code  Commt  Blank  Termn TotChars CodeChar'
@@ -78,7 +105,7 @@ crlf >"$tmp/expected" <<END
 : Directory: .
 $header
 a                             1      1      0      0      1        6        5
-: Directory: ./sub
+: Directory: .${sep}sub
 $header
 b                             2      1      1      0      1        6        1
 :sub (1)                      2      1      1      0      1        6        1
@@ -97,7 +124,7 @@ crlf >"$tmp/expected.log" <<END
 : Directory: .
 $header Cmt/CL Blk/TL Trm/CL Chr/CL
 a                             1      1      0      0      1        6        5  0.000  0.000  1.000  5.000
-: Directory: ./sub
+: Directory: .${sep}sub
 $header Cmt/CL Blk/TL Trm/CL Chr/CL
 b                             2      1      1      0      1        6        1  1.000  0.000  1.000  1.000
 :sub (1)                      2      1      1      0      1        6        1  1.000  0.000  1.000  1.000
@@ -110,4 +137,4 @@ END
 cmp "$tmp/expected" "$tmp/stdout" || { diff "$tmp/expected" "$tmp/stdout" >&2 || true; fail "console output"; }
 cmp "$tmp/expected.log" "$tmp/tree/brindle.log" ||
   { diff "$tmp/expected.log" "$tmp/tree/brindle.log" >&2 || true; fail "log"; }
-echo "package $(basename "$deb") checked"
+echo "package $(basename "$package") checked"

@@ -89,7 +89,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
 
   std::vector<std::string> argv;
   if (!target.emulator.empty()) argv.push_back(target.emulator);
-  argv.push_back(target.program);
+  argv.push_back(options.program.empty() ? target.program : options.program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());

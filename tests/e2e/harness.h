@@ -46,6 +46,9 @@ struct RunOptions {
   std::string stdoutPath;
   // Drop root's rights before running, so permissions bind as for a user.
   bool asUnprivileged = false;
+  // Runs this program (through the same emulator) in place of the one under
+  // test, for a launcher that starts the program itself.
+  std::string program;
 };
 
 struct RunResult {

@@ -26,7 +26,42 @@ namespace {
 // limit, so files deep in a tree are counted like any other.
 constexpr size_t kPathStep = 2048;
 
+// The directory listed last, held open: the walk opens its files and its
+// sub-directories next, and opening those by name relative to it keeps the
+// work per open constant, where a whole path is resolved again from the
+// start and a deep tree would cost time quadratic in its depth.
+struct Anchor {
+  std::string path;
+  int fd = -1;
+};
+
+Anchor& LastDirectory() {
+  static Anchor anchor;
+  return anchor;
+}
+
+void SetLastDirectory(const std::string& path, int fd) {
+  Anchor& anchor = LastDirectory();
+  if (anchor.fd >= 0) ::close(anchor.fd);
+  anchor.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  anchor.path = path;
+}
+
+// The part of `path` below the directory listed last, or nullptr.
+const char* BelowLastDirectory(const std::string& path) {
+  const Anchor& anchor = LastDirectory();
+  size_t n = anchor.path.size();
+  if (anchor.fd < 0 || path.size() <= n + 1 || path.compare(0, n, anchor.path) != 0 ||
+      path[n] != '/' || path.find('/', n + 1) != std::string::npos) {
+    return nullptr;
+  }
+  return path.c_str() + n + 1;
+}
+
 int OpenLongPath(const std::string& path, int flags) {
+  if (const char* name = BelowLastDirectory(path)) {
+    return ::openat(LastDirectory().fd, name, flags | O_CLOEXEC);
+  }
   if (path.size() < kPathStep) return ::open(path.c_str(), flags | O_CLOEXEC);
   int dirfd = AT_FDCWD;
   size_t start = 0;
@@ -85,6 +120,7 @@ const std::vector<Entry>& ListDirectory(const std::string& dir) {
   cache.entries.clear();
   int fd = OpenLongPath(dir, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return cache.entries;
+  SetLastDirectory(dir, fd);
   DIR* stream = ::fdopendir(fd);
   if (!stream) {
     ::close(fd);

@@ -1,0 +1,588 @@
+// Runs that meet trouble: output channels that fail, trees and files that
+// change or refuse access, names and contents of every kind. Each ends
+// counted correctly, or with the failure report and status 1, and the log
+// keeps every line written before, each complete.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRINDLE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRINDLE_SANITIZED 1
+#endif
+#endif
+
+namespace brindle::e2e {
+namespace {
+
+const char kHeader[] =
+    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n";
+const char kLogHeader[] =
+    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
+    " Cmt/CL Blk/TL Trm/CL Chr/CL\r\n";
+
+// The fields of a module or directory that holds one file "x;".
+const char kOne[] = "      1      1      0      0      1        2        1";
+const char kOneRatios[] = "  0.000  0.000  1.000  1.000";
+
+// A row: the label padded to the label column, then the fields.
+std::string Row(const std::string& label, const std::string& fields) {
+  std::string row = label;
+  if (row.size() < 24) row.resize(24, ' ');
+  return row + fields + "\r\n";
+}
+
+std::string Failure(const std::string& address, const std::string& text) {
+  return Lines("Exception EInOutError in module " + CurrentTarget().programName + " at " +
+               address + ".\n" + text + ".\n\n");
+}
+
+std::string Closing(int64_t dirs) {
+  return Lines(": Directories scanned: " + std::to_string(dirs) + "\n: === Brindle done.\n");
+}
+
+// The lines of a text, each with its CR LF.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    end = end == std::string::npos ? text.size() : end + 2;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i];
+  return text;
+}
+
+// A log cut short by a failure: the lines of a complete run's log up to some
+// point, each line whole, the closing line missing.
+void ExpectWholeLinesOf(const std::string& log, const std::string& complete) {
+  EXPECT_LT(log.size(), complete.size());
+  EXPECT_GT(log.size(), LogBanner().size());
+  EXPECT_EQ(log, complete.substr(0, log.size()));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+// One directory of `count` modules with long names, so the console text
+// is far larger than a pipe holds; "z.c" sorts last.
+void WriteManyModules(const TempTree& tree, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%04d", i);
+    tree.Write(name + std::string(200, 'x') + ".c", "x;\n");
+  }
+  tree.Write("z.c", "x;\n");
+}
+
+// The program started by hand, for what RunBrindle cannot set up: standard
+// output on a pipe or closed, and a signal while it runs.
+pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int out,
+            const std::string& errPath, bool unprivileged = false) {
+  std::vector<std::string> argv{CurrentTarget().program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int in = ::open("/dev/null", O_RDONLY);
+    if (err < 0 || in < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(err, 2);
+    if (out >= 0) {
+      ::dup2(out, 1);
+    } else {
+      ::close(1);
+    }
+    ::close(in);
+    ::close(err);
+    if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(126);
+    }
+    ::execv(cargv[0], cargv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The exit status, or 128 + the signal; kills the program after `seconds`.
+int Wait(pid_t pid, int seconds = 60) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Waits until nobody could write more into the pipe without blocking.
+bool WaitUntilFull(int fd, int seconds = 30) {
+  int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int held = 0;
+    if (::ioctl(fd, FIONREAD, &held) == 0 && held >= capacity) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// The run of a directory that holds the single module `label` of one "x;".
+std::string OneModuleConsole(const std::string& label) {
+  return ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kHeader +
+         Row(label, kOne) + Row(":. (1)", kOne) + "\r\n" + Closing(1);
+}
+std::string OneModuleLog(const std::string& label) {
+  return LogBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kLogHeader +
+         Row(label, std::string(kOne) + kOneRatios) +
+         Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(1);
+}
+
+// Standard output that takes nothing: the report goes to standard error, and
+// the log never ends with the closing line of a run that failed.
+TEST(BrokenOutput, StandardOutputThatFails) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX devices and descriptors";
+  struct Case {
+    const char* name;
+    const char* stdoutPath;  // nullptr: standard output closed
+    const char* text;
+  } cases[] = {
+      {"full device", "/dev/full", "Disk full"},
+      {"closed", nullptr, "I/O error 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    tree.Write("a.c", "x;\n");
+    int out = c.stdoutPath ? ::open(c.stdoutPath, O_WRONLY | O_CLOEXEC) : -1;
+    ASSERT_TRUE(!c.stdoutPath || out >= 0);
+    TempTree capture;
+    pid_t pid = Start(tree.path(), {}, out, capture.At("err"));
+    if (out >= 0) ::close(out);
+    EXPECT_EQ(Wait(pid), 1);
+    EXPECT_EQ(capture.Read("err"), Failure("00401040", c.text));
+    std::string log = OneModuleLog("a");
+    EXPECT_EQ(tree.Read("brindle.log"), log.substr(0, log.size() - Closing(1).size()) +
+                                            Lines(": Directories scanned: 1\n"));
+  }
+}
+
+// `brindle | head -c 10`: the reader goes away, the program is not killed by
+// the broken pipe but reports it.
+TEST(BrokenOutput, ReaderThatStopsEarly) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX pipes";
+  TempTree tree;
+  WriteManyModules(tree, 1000);
+  RunResult complete = RunBrindle(tree.path());
+  ASSERT_EQ(complete.status, 0);
+  ASSERT_GT(complete.out.size(), 3u * 65536);
+
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  TempTree capture;
+  pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"));
+  ::close(pipe[1]);
+  std::string head;
+  char buffer[10];
+  while (head.size() < sizeof buffer) {
+    ssize_t n = ::read(pipe[0], buffer, sizeof buffer - head.size());
+    if (n <= 0) break;
+    head.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe[0]);
+  EXPECT_EQ(Wait(pid), 1);
+  EXPECT_EQ(head, complete.out.substr(0, 10));
+  EXPECT_EQ(capture.Read("err"), Failure("00401040", "I/O error 32"));
+  ExpectWholeLinesOf(tree.Read("brindle.log"), complete.log);
+}
+
+// Ctrl-C or a kill while the program waits on a full pipe, in the middle of
+// the run.
+TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX signals";
+  TempTree tree;
+  WriteManyModules(tree, 1000);
+  RunResult complete = RunBrindle(tree.path());
+  ASSERT_EQ(complete.status, 0);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    TempTree capture;
+    pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"));
+    ::close(pipe[1]);
+    EXPECT_TRUE(WaitUntilFull(pipe[0]));
+    ::kill(pid, signal);
+    EXPECT_EQ(Wait(pid), 128 + signal);
+    ::close(pipe[0]);
+    ExpectWholeLinesOf(tree.Read("brindle.log"), complete.log);
+  }
+}
+
+// A file that disappears, or loses its read permission, after its directory
+// was listed: the program is held on a full pipe between the listing and
+// the opening of the last file, the file changes, then the pipe drains.
+TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX pipes and permissions";
+  struct Case {
+    const char* name;
+    bool unlinked;  // else its permissions are taken away
+    const char* text;
+  } cases[] = {
+      {"vanishes", true, "File not found"},
+      {"becomes unreadable", false, "File access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+    WriteManyModules(tree, 4000);
+    RunOptions options;
+    options.asUnprivileged = true;
+    RunResult complete = RunBrindle(tree.path(), options);
+    ASSERT_EQ(complete.status, 0);
+
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    TempTree capture;
+    pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"), true);
+    ::close(pipe[1]);
+    ASSERT_TRUE(WaitUntilFull(pipe[0]));
+    if (c.unlinked) {
+      ASSERT_EQ(::unlink(tree.At("z.c").c_str()), 0);
+    } else {
+      ASSERT_EQ(::chmod(tree.At("z.c").c_str(), 0), 0);
+    }
+    std::string out = ReadToEnd(pipe[0]);
+    ::close(pipe[0]);
+    EXPECT_EQ(Wait(pid), 1);
+    const std::string lastRow = "\r\n" + Row("z", kOne);
+    size_t consoleCut = complete.out.find(lastRow);
+    size_t logCut = complete.log.find("\r\n" + Row("z", std::string(kOne) + kOneRatios));
+    ASSERT_NE(consoleCut, std::string::npos);
+    ASSERT_NE(logCut, std::string::npos);
+    EXPECT_TRUE(out == complete.out.substr(0, consoleCut + 2) + Failure("00401050", c.text))
+        << "console ends with: " << out.substr(out.size() - 300);
+    EXPECT_TRUE(tree.Read("brindle.log") == complete.log.substr(0, logCut + 2));
+    EXPECT_EQ(capture.Read("err"), "");
+  }
+}
+
+// Directories the user may not read or enter, as a user that the permissions
+// bind: one that cannot be listed is empty; one whose names can be listed
+// but whose files cannot be reached ends the run with the report.
+TEST(ChangingTree, DirectoriesWithoutPermission) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions";
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::string console;
+    std::string log;
+    int status;
+  } cases[] = {
+      {"no read permission", 0333,
+       ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kHeader +
+           Row("a", kOne) + Row(":. (1)", kOne) + "\r\n" + Closing(2),
+       LogBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kLogHeader +
+           Row("a", std::string(kOne) + kOneRatios) +
+           Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(2),
+       0},
+      {"no search permission", 0444,
+       ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kHeader +
+           Row("a", kOne) + Lines(": Directory: .{/}sub\n") + kHeader +
+           Failure("00401050", "File access denied"),
+       LogBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kLogHeader +
+           Row("a", std::string(kOne) + kOneRatios) + Lines(": Directory: .{/}sub\n") +
+           kLogHeader,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+    tree.Write("a.c", "x;\n");
+    tree.Write("sub/b.c", "y;\n");
+    ASSERT_EQ(::chmod(tree.At("sub").c_str(), c.mode), 0);
+    RunOptions options;
+    options.args = {"/S"};
+    options.asUnprivileged = true;
+    RunResult r = RunBrindle(tree.path(), options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.console);
+    EXPECT_EQ(r.log, c.log);
+  }
+}
+
+TEST(BrokenLog, ReadOnlyWorkingDirectoryLeavesOnlyTheReport) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions";
+  TempTree tree;
+  tree.Write("a.c", "x;\n");
+  ASSERT_EQ(::chmod(tree.path().c_str(), 0555), 0);
+  RunOptions options;
+  options.asUnprivileged = true;
+  RunResult r = RunBrindle(tree.path(), options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Failure("00401010", "File access denied"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.log, "<none>");
+}
+
+// The log's file system fills up in the middle of the run: a one-page
+// tmpfs as the working directory, the tree beside it.
+TEST(BrokenLog, DiskFillsUpMidRun) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX mount";
+  TempTree tree;
+  for (int i = 0; i < 60; ++i) tree.Write("src/m" + std::to_string(100 + i) + ".c", "x;\n");
+  tree.MakeDir("full");
+  tree.MakeDir("small");
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const std::string size = "size=" + std::to_string(page);
+  if (::mount("tmpfs", tree.At("small").c_str(), "tmpfs", 0, size.c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{tree.At("small")};
+
+  RunResult complete = RunBrindle(tree.At("full"), {"root=../src"});
+  ASSERT_EQ(complete.status, 0);
+  ASSERT_GT(complete.log.size(), static_cast<size_t>(page));
+  RunResult r = RunBrindle(tree.At("small"), {"root=../src"});
+
+  // The log keeps the lines that fit whole; the console has the line whose
+  // log write failed, then the report.
+  std::vector<std::string> logLines = SplitLines(complete.log);
+  size_t kept = 0;
+  size_t bytes = 0;
+  while (kept < logLines.size() && bytes + logLines[kept].size() <= static_cast<size_t>(page)) {
+    bytes += logLines[kept++].size();
+  }
+  // The console has one line more in front: the empty line before the banner.
+  std::vector<std::string> consoleLines = SplitLines(complete.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Join(consoleLines, kept + 2) + Failure("00401020", "Disk full"));
+  EXPECT_EQ(r.log, Join(logLines, kept));
+}
+
+// Names are bytes: spaces, line feeds, bytes that are not UTF-8 and the
+// longest name a directory entry holds reach the row label unchanged.
+TEST(Names, AnyBytesReachTheLabel) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX names";
+  const std::string longBase(253, 'n');
+  struct Case {
+    std::string file;
+    std::string label;
+  } cases[] = {
+      {"with space.c", "with space"},
+      {" lead.c", " lead"},
+      {"new\nline.c", "new\nline"},
+      {"\xff\xfe\x80.c", "\xff\xfe\x80"},
+      {longBase + ".c", longBase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempTree tree;
+    tree.Write(c.file, "x;\n");
+    RunResult r = RunBrindle(tree.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, OneModuleConsole(c.label));
+    EXPECT_EQ(r.log, OneModuleLog(c.label));
+  }
+}
+
+// Builds `depth` nested directories named `name` with openat, since the full
+// path may be too long for one call, and a file deep.c at the bottom.
+void MakeNested(const TempTree& tree, const std::string& name, int depth) {
+  int fd = ::open(tree.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  int file = ::openat(fd, "deep.c", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, "x;\n", 3), 3);
+  ::close(file);
+  ::close(fd);
+}
+
+// rm walks any depth; the temporary tree's own cleanup may not.
+void RemoveNested(const TempTree& tree) {
+  std::string command = "rm -rf '" + tree.path() + "'/*";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// Paths far beyond PATH_MAX, and a tree deeper than any call stack would
+// take: counted like any other, one summary row per level.
+TEST(Paths, DeepNesting) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX paths";
+  struct Case {
+    std::string name;
+    int depth;
+  } cases[] = {
+      {std::string(200, 'd'), 40},
+      {"d", 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    TempTree tree;
+    MakeNested(tree, c.name, c.depth);
+    RunOptions options;
+    options.args = {"/S"};
+    options.timeoutSeconds = 120;
+    RunResult r = RunBrindle(tree.path(), options);
+    RemoveNested(tree);
+    std::string dir = ".";
+    for (int i = 0; i < c.depth; ++i) dir += "/" + c.name;
+    std::string out = ConsoleBanner() + Lines(": Home Directory is .\n\n") +
+                      ": Directory: " + dir + "\r\n" + kHeader + Row("deep", kOne);
+    std::string log = LogBanner() + Lines(": Home Directory is .\n\n") + ": Directory: " +
+                      dir + "\r\n" + kLogHeader + Row("deep", std::string(kOne) + kOneRatios);
+    for (int i = 0; i < c.depth; ++i) {
+      out += Row(":" + c.name + " (1)", kOne) + "\r\n";
+      log += Row(":" + c.name + " (1)", std::string(kOne) + kOneRatios) + "\r\n";
+    }
+    out += Row(":. (1)", kOne) + "\r\n" + Closing(c.depth + 1);
+    log += Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(c.depth + 1);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.timedOut);
+    // Whole texts compared, but not printed: they run to megabytes.
+    EXPECT_TRUE(r.out == out) << r.out.size() << " bytes, expected " << out.size();
+    EXPECT_TRUE(r.log == log) << r.log.size() << " bytes, expected " << log.size();
+  }
+}
+
+// Bytes that are not text: control bytes, NUL, bytes above 127, carriage
+// returns without line feeds.
+TEST(Content, AnyBytesAreCounted) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  std::string high;
+  for (int b = 128; b < 256; ++b) high.push_back(static_cast<char>(b));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* fields;
+    const char* ratios;
+  } cases[] = {
+      {"NUL around and alone", std::string("\0\0x;\0\n\0\n", 8),
+       "      2      1      0      1      1        2        1", "  0.000  0.500  1.000  1.000"},
+      {"NUL inside", std::string("a\0\0b;\n", 6),
+       "      1      1      0      0      1        5        4", "  0.000  0.000  1.000  4.000"},
+      {"bytes 128 to 255", high + "\n",
+       "      1      1      0      0      0      128      127", "  0.000  0.000  0.000127.000"},
+      {"every byte value", everyByte,
+       "      2      1      0      1      1      223      222", "  0.000  0.500  1.000222.000"},
+      {"CR only", "a;\rb;\rc;\r",
+       "      1      1      0      0      3        6        5", "  0.000  0.000  3.000  5.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    tree.Write("f.c", c.bytes);
+    RunResult r = RunBrindle(tree.path());
+    EXPECT_EQ(r.status, 0);
+    std::string prefix = Lines(": Home Directory is .\n\n: Directory: .\n");
+    EXPECT_EQ(r.out, ConsoleBanner() + prefix + kHeader + Row("f", c.fields) +
+                         Row(":. (1)", c.fields) + "\r\n" + Closing(1));
+    std::string logFields = std::string(c.fields) + c.ratios;
+    EXPECT_EQ(r.log, LogBanner() + prefix + kLogHeader + Row("f", logFields) +
+                         Row(":. (1)", logFields) + "\r\n" + Closing(1));
+  }
+}
+
+// Files too big for 32-bit counters, and one line of 210 MB made of markers:
+// a 2.5 GiB sparse file is one line of NUL bytes between "x" and "y;".
+TEST(Content, HugeFiles) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "gigabytes under the emulator; the counting is shared";
+#ifdef BRINDLE_SANITIZED
+  GTEST_SKIP() << "gigabytes take minutes under the sanitizers; the release build runs this";
+#endif
+  struct Case {
+    const char* name;
+    int64_t size;  // 0: not sparse
+    const char* fields;
+    const char* ratios;
+  } cases[] = {
+      {"sparse", int64_t{5} << 29,
+       "      1      1      0      0      126843545602684354559",
+       "  0.000  0.000  1.0002684354559.000"},
+      {"one line", 0, "      1      069999999      1      0210000000        1",
+       "    Nan  1.000    Nan    Nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    if (c.size > 0) {
+      int fd = ::open(tree.At("f.c").c_str(), O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::pwrite(fd, "x", 1, 0), 1);
+      ASSERT_EQ(::pwrite(fd, "y;", 2, c.size - 2), 2);
+      ::close(fd);
+    } else {
+      std::string line;
+      line.reserve(210000000);
+      for (int i = 0; i < 70000000; ++i) line += "*/x";
+      tree.Write("f.c", line);
+    }
+    RunOptions options;
+    options.timeoutSeconds = 120;
+    RunResult r = RunBrindle(tree.path(), options);
+    EXPECT_EQ(r.status, 0);
+    std::string prefix = Lines(": Home Directory is .\n\n: Directory: .\n");
+    EXPECT_EQ(r.out, ConsoleBanner() + prefix + kHeader + Row("f", c.fields) +
+                         Row(":. (1)", c.fields) + "\r\n" + Closing(1));
+    std::string logFields = std::string(c.fields) + c.ratios;
+    EXPECT_EQ(r.log, LogBanner() + prefix + kLogHeader + Row("f", logFields) +
+                         Row(":. (1)", logFields) + "\r\n" + Closing(1));
+  }
+}
+
+}  // namespace
+}  // namespace brindle::e2e

@@ -169,15 +169,19 @@ std::string ReadToEnd(int fd) {
   }
 }
 
-// The run of a directory that holds the single module `label` of one "x;".
-std::string OneModuleConsole(const std::string& label) {
-  return ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kHeader +
-         Row(label, kOne) + Row(":. (1)", kOne) + "\r\n" + Closing(1);
+// The run of a directory that holds the single module `label`, a file "x;"
+// unless other fields are given.
+std::string OneModule(const std::string& banner, const char* header, const std::string& label,
+                      const std::string& fields) {
+  return banner + Lines(": Home Directory is .\n\n: Directory: .\n") + header +
+         Row(label, fields) + Row(":. (1)", fields) + "\r\n" + Closing(1);
 }
-std::string OneModuleLog(const std::string& label) {
-  return LogBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kLogHeader +
-         Row(label, std::string(kOne) + kOneRatios) +
-         Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(1);
+std::string OneModuleConsole(const std::string& label, const std::string& fields = kOne) {
+  return OneModule(ConsoleBanner(), kHeader, label, fields);
+}
+std::string OneModuleLog(const std::string& label,
+                         const std::string& fields = std::string(kOne) + kOneRatios) {
+  return OneModule(LogBanner(), kLogHeader, label, fields);
 }
 
 // Standard output that takes nothing: the report goes to standard error, and
@@ -528,12 +532,8 @@ TEST(Content, AnyBytesAreCounted) {
     tree.Write("f.c", c.bytes);
     RunResult r = RunBrindle(tree.path());
     EXPECT_EQ(r.status, 0);
-    std::string prefix = Lines(": Home Directory is .\n\n: Directory: .\n");
-    EXPECT_EQ(r.out, ConsoleBanner() + prefix + kHeader + Row("f", c.fields) +
-                         Row(":. (1)", c.fields) + "\r\n" + Closing(1));
-    std::string logFields = std::string(c.fields) + c.ratios;
-    EXPECT_EQ(r.log, LogBanner() + prefix + kLogHeader + Row("f", logFields) +
-                         Row(":. (1)", logFields) + "\r\n" + Closing(1));
+    EXPECT_EQ(r.out, OneModuleConsole("f", c.fields));
+    EXPECT_EQ(r.log, OneModuleLog("f", std::string(c.fields) + c.ratios));
   }
 }
 
@@ -575,12 +575,8 @@ TEST(Content, HugeFiles) {
     options.timeoutSeconds = 120;
     RunResult r = RunBrindle(tree.path(), options);
     EXPECT_EQ(r.status, 0);
-    std::string prefix = Lines(": Home Directory is .\n\n: Directory: .\n");
-    EXPECT_EQ(r.out, ConsoleBanner() + prefix + kHeader + Row("f", c.fields) +
-                         Row(":. (1)", c.fields) + "\r\n" + Closing(1));
-    std::string logFields = std::string(c.fields) + c.ratios;
-    EXPECT_EQ(r.log, LogBanner() + prefix + kLogHeader + Row("f", logFields) +
-                         Row(":. (1)", logFields) + "\r\n" + Closing(1));
+    EXPECT_EQ(r.out, OneModuleConsole("f", c.fields));
+    EXPECT_EQ(r.log, OneModuleLog("f", std::string(c.fields) + c.ratios));
   }
 }
 

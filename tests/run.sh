@@ -33,9 +33,45 @@ native() {
   ctest --test-dir "$root/$name" -j "$jobs" --output-on-failure --timeout 600
 }
 
-native release -DCMAKE_BUILD_TYPE=Release
+# The release build also compiles the benchmarks, so they keep building; they
+# are run by hand (build/release/bench/brindle_perftest, bench/kernel.sh).
+native release -DCMAKE_BUILD_TYPE=Release -DBRINDLE_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   native sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_SANITIZE=address,undefined
+
+# The Windows build: cross-compiled with mingw-w64; its unit tests, and the
+# end-to-end suite of the release build driving brindle.exe, run under Wine.
+windows() {
+  local cxx=x86_64-w64-mingw32-g++-posix wine=/usr/lib/wine/wine64
+  if ! command -v "$cxx" >/dev/null; then
+    skip windows "$cxx not found (Debian package g++-mingw-w64-x86-64-posix)"
+    return
+  fi
+  if [ ! -x "$wine" ]; then
+    skip windows "$wine not found (Debian package wine64)"
+    return
+  fi
+  section "windows build"
+  cmake -S "$top" -B "$root/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" -DBRINDLE_WINE="$wine" >/dev/null
+  cmake --build "$root/windows" -j "$jobs"
+
+  # A Wine prefix of the build's own, made once and reused; no display, no
+  # desktop menus, no runtime downloads, the same locale on every machine.
+  export WINEPREFIX=$root/windows/wineprefix WINEDEBUG=-all LC_ALL=C.UTF-8
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  unset DISPLAY WAYLAND_DISPLAY
+  if [ ! -f "$WINEPREFIX/system.reg" ] && ! "$wine" wineboot -i >/dev/null 2>&1; then
+    skip windows "wineboot could not set up $WINEPREFIX"
+    return
+  fi
+  section "windows tests (under Wine)"
+  ctest --test-dir "$root/windows" --output-on-failure --timeout 600
+  BRINDLE_BIN=$root/windows/brindle.exe BRINDLE_EMULATOR=$wine \
+    "$root/release/tests/e2e/brindle_e2e" --gtest_brief=1
+  "$(dirname "$wine")/wineserver" -k || true
+}
+windows
 
 section "summary"
 if [ ${#skipped[@]} -gt 0 ]; then

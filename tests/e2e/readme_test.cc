@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,11 +36,6 @@ struct Example {
   std::string command;
   std::vector<std::string> expected;
 };
-
-// Names the example in gtest's messages instead of dumping its bytes.
-void PrintTo(const Example& example, std::ostream* os) {
-  *os << "README.md line " << example.line;
-}
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -251,32 +245,26 @@ const std::vector<Example>& Examples() {
   return examples;
 }
 
-TEST(Readme, HoldsExamples) {
-  EXPECT_FALSE(Examples().empty()) << "no example marker found in " << BRINDLE_README_PATH;
-}
-
-class ReadmeExample : public testing::TestWithParam<Example> {};
-
-TEST_P(ReadmeExample, PrintsWhatTheReadmeShows) {
-  const Example& example = GetParam();
+// One test for all examples, so that a build whose report differs (Windows)
+// skips them once; a failure names the example by its README line.
+TEST(Readme, ExamplesPrintWhatTheReadmeShows) {
   if (CurrentTarget().windows) GTEST_SKIP() << "the README's examples show the POSIX build";
-  SCOPED_TRACE("README.md line " + std::to_string(example.line));
-  ASSERT_EQ(example.error, "");
-  TempTree tree;
-  WriteSources(tree, example);
-  std::string error;
-  std::string printed = RunCommand(tree.path(), example.command, error);
-  ASSERT_EQ(error, "");
-  std::string shown;
-  for (const std::string& line : example.expected) shown += line + "\n";
-  EXPECT_TRUE(Matches(example.expected, OutputLines(printed)))
-      << "README shows:\n" << shown << "the program printed:\n" << printed;
+  ASSERT_FALSE(Examples().empty()) << "no example marker found in " << BRINDLE_README_PATH;
+  for (const Example& example : Examples()) {
+    SCOPED_TRACE("README.md line " + std::to_string(example.line));
+    EXPECT_EQ(example.error, "");
+    if (!example.error.empty()) continue;
+    TempTree tree;
+    WriteSources(tree, example);
+    std::string error;
+    std::string printed = RunCommand(tree.path(), example.command, error);
+    EXPECT_EQ(error, "");
+    std::string shown;
+    for (const std::string& line : example.expected) shown += line + "\n";
+    EXPECT_TRUE(Matches(example.expected, OutputLines(printed)))
+        << "README shows:\n" << shown << "the program printed:\n" << printed;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExample, testing::ValuesIn(Examples()),
-                         [](const testing::TestParamInfo<Example>& info) {
-                           return "line" + std::to_string(info.param.line);
-                         });
 
 }  // namespace
 }  // namespace brindle::e2e

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "counting/chunk_masks.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -52,30 +53,146 @@ int64_t CountTerminators(std::string_view piece) {
 
 void LineCounter::ReadBlock(const char* data, size_t size) {
   const auto* p = reinterpret_cast<const unsigned char*>(data);
-  const unsigned char* end = p + size;
-  while (p < end) {
-    const unsigned char* lf = FindByte(p, static_cast<size_t>(end - p), kLineFeed);
-    const unsigned char* e = lf ? lf : end;
-    if (lf && !lineOpen_) {
-      // The common case: the whole line lies in this block. Carriage returns
-      // before the line feed are dropped like any other, and the line takes
-      // the fast path unless one stands inside it.
-      size_t length = static_cast<size_t>(e - p);
-      while (length > 0 && p[length - 1] == kCarriageReturn) --length;
-      if (!FindByte(p, length, kCarriageReturn)) {
-        CountWholeLine(p, length);
-        p = lf + 1;
-        continue;
-      }
+  if (lineOpen_) {
+    // The rest of a line that began in an earlier block.
+    const unsigned char* lf = FindByte(p, size, kLineFeed);
+    if (!lf) {
+      FeedWithCarriageReturns(p, size);
+      return;
     }
-    if (e > p) {
-      lineOpen_ = true;
-      FeedWithCarriageReturns(p, static_cast<size_t>(e - p));
-    }
-    if (!lf) break;
+    FeedWithCarriageReturns(p, static_cast<size_t>(lf - p));
     EndLine();
+    size -= static_cast<size_t>(lf + 1 - p);
     p = lf + 1;
   }
+  size_t done = CountLines(p, size);
+  if (done < size) {
+    lineOpen_ = true;
+    FeedWithCarriageReturns(p + done, size - done);
+  }
+}
+
+namespace {
+
+inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
+inline int HighestBit(uint64_t x) { return 63 - __builtin_clzll(x); }
+// Inline bit arithmetic: the builtin is a library call on processors without
+// a population-count instruction, which the baseline x86-64 target is.
+inline uint64_t Popcount(uint64_t x) {
+#if defined(__POPCNT__)
+  return static_cast<uint64_t>(__builtin_popcountll(x));
+#endif
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return (x * 0x0101010101010101u) >> 56;
+}
+
+}  // namespace
+
+// Counts the complete lines of s[0, n), which starts at a line start, and
+// returns where the line that the bytes leave unfinished begins.
+//
+// A line without "/" holds no marker, so it is one piece, and as long as no
+// carriage return stands inside it (between its first and last byte above
+// 32) its counts follow from its byte classes alone: the trimmed length, the
+// space pairs inside the trimmed text, the ";". Those come from the chunk
+// masks without a loop over the bytes; any other line goes to the piece
+// classifier.
+size_t LineCounter::CountLines(const unsigned char* s, size_t n) {
+  size_t lineStart = 0;
+  int64_t first = -1;
+  int64_t last = -1;
+  uint64_t pairs = 0;
+  uint64_t pairsAtFirst = 0;
+  uint64_t pairsAtLast = 0;
+  uint64_t semicolons = 0;
+  uint64_t slash = 0;
+  uint64_t carriageReturn = 0;
+  uint64_t spaceCarry = 0;
+  unsigned char padded[kChunkSize];
+  for (size_t c0 = 0; c0 < n; c0 += kChunkSize) {
+    ChunkMasks m;
+    if (n - c0 >= kChunkSize) {
+      m = ClassifyChunk(s + c0);
+    } else {
+      // NUL padding is blank and ends no line; the unfinished line it joins
+      // is counted by the caller.
+      std::memset(padded, 0, sizeof padded);
+      std::memcpy(padded, s + c0, n - c0);
+      m = ClassifyChunk(padded);
+    }
+    // A space pair is marked at its second space.
+    uint64_t pairEnds = m.Space & ((m.Space << 1) | spaceCarry);
+    spaceCarry = m.Space >> 63;
+    uint64_t lineFeeds = m.LineFeed;
+    uint64_t live = ~uint64_t{0};
+    for (;;) {
+      uint64_t end = lineFeeds & (0 - lineFeeds);
+      uint64_t before = end ? end - 1 : ~uint64_t{0};
+      uint64_t segment = live & before;
+      uint64_t text = m.Text & segment;
+      uint64_t segmentPairs = pairEnds & segment;
+      if (text) {
+        if (first < 0) {
+          int f = LowestBit(text);
+          first = static_cast<int64_t>(c0) + f;
+          pairsAtFirst = pairs;
+          if (segmentPairs) pairsAtFirst += Popcount(segmentPairs & ((uint64_t{1} << f) - 1));
+        }
+        int l = HighestBit(text);
+        last = static_cast<int64_t>(c0) + l;
+        pairsAtLast = pairs;
+        if (segmentPairs) pairsAtLast += Popcount(segmentPairs & ((uint64_t{2} << l) - 1));
+      }
+      if (segmentPairs) pairs += Popcount(segmentPairs);
+      uint64_t segmentSemicolons = m.Semicolon & segment;
+      if (segmentSemicolons) semicolons += Popcount(segmentSemicolons);
+      slash |= m.Slash & segment;
+      carriageReturn |= m.CarriageReturn & segment;
+      if (!end) break;
+
+      size_t lineEnd = c0 + static_cast<size_t>(LowestBit(end));
+      if (first < 0) {
+        record_.TotalLines += 1;
+        record_.BlankLines += 1;
+      } else if (slash || (carriageReturn &&
+                           FindByte(s + first, static_cast<size_t>(last - first),
+                                    kCarriageReturn))) {
+        CountCompleteLine(s + lineStart, lineEnd - lineStart);
+      } else {
+        int64_t length = last - first + 1;
+        record_.TotalLines += 1;
+        record_.TotalChars += length;
+        if (InBlockComment) {
+          record_.CommentLines += 1;
+        } else {
+          CountPiece(length, static_cast<int64_t>(pairsAtLast - pairsAtFirst),
+                     static_cast<int64_t>(semicolons));
+        }
+      }
+      lineStart = lineEnd + 1;
+      first = last = -1;
+      pairs = pairsAtFirst = pairsAtLast = semicolons = slash = carriageReturn = 0;
+      live &= ~(end | before);
+      lineFeeds &= lineFeeds - 1;
+    }
+  }
+  return lineStart;
+}
+
+// A line wholly in memory, without its line feed, that may hold markers or
+// carriage returns.
+void LineCounter::CountCompleteLine(const unsigned char* s, size_t n) {
+  size_t length = n;
+  while (length > 0 && s[length - 1] == kCarriageReturn) --length;
+  if (!FindByte(s, length, kCarriageReturn)) {
+    CountWholeLine(s, length);
+    return;
+  }
+  lineOpen_ = true;
+  FeedWithCarriageReturns(s, n);
+  EndLine();
 }
 
 void LineCounter::Finish() {

@@ -54,6 +54,8 @@ class LineCounter {
  private:
   enum class Mode { Plain, Open };
 
+  size_t CountLines(const unsigned char* s, size_t n);
+  void CountCompleteLine(const unsigned char* s, size_t n);
   void CountWholeLine(const unsigned char* s, size_t n);
   void FeedWithCarriageReturns(const unsigned char* s, size_t n);
   void Feed(const unsigned char* s, size_t n);
@@ -99,7 +101,7 @@ class LineCounter {
 // allocates nothing.
 class ReadBuffer {
  public:
-  static constexpr size_t kSize = 128 * 1024;
+  static constexpr size_t kSize = 64 * 1024;
   ReadBuffer() : bytes_(kSize) {}
   char* data() { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }

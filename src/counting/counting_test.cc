@@ -158,6 +158,21 @@ TEST(CountFile, FileEndingInsideABlockCommentLeavesTheNextFileAlone) {
   EXPECT_EQ(Show(CountBytes("x;\n", 64)), Show(Counts{1, 1, 0, 0, 1, 2, 1}));
 }
 
+// The counts of `bytes` in blocks of `block` bytes and in one block are both
+// those of the literal rules.
+testing::AssertionResult AgreesWithTheLiteralRules(const std::string& bytes, size_t block) {
+  std::string expected = Show(reference::CountFile(bytes));
+  for (size_t size : {block, size_t{1} << 16}) {
+    std::string got = Show(CountBytes(bytes, size));
+    if (got != expected) {
+      return testing::AssertionFailure() << "bytes: " << testing::PrintToString(bytes)
+                                         << ", blocks of " << size << ": " << got
+                                         << " instead of " << expected;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 // Random text made of the bytes that matter, compared with the literal
 // rules, fed in random block sizes.
 TEST(CountFile, AgreesWithTheLiteralRulesOnRandomText) {
@@ -168,12 +183,29 @@ TEST(CountFile, AgreesWithTheLiteralRulesOnRandomText) {
     size_t length = rng() % 40;
     std::string bytes;
     for (size_t i = 0; i < length; ++i) bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
-    Counts expected = reference::CountFile(bytes);
-    size_t block = 1 + rng() % 8;
-    ASSERT_EQ(Show(CountBytes(bytes, block)), Show(expected))
-        << "bytes: " << testing::PrintToString(bytes) << ", blocks of " << block;
-    ASSERT_EQ(Show(CountBytes(bytes, 1 << 16)), Show(expected))
-        << "bytes: " << testing::PrintToString(bytes);
+    ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 8));
+  }
+}
+
+// Longer lines, mostly plain text with a marker or a carriage return now and
+// then, so that lines and runs of spaces cross the 64-byte chunks of the
+// fast path and the ends of blocks at every offset.
+TEST(CountFile, AgreesWithTheLiteralRulesOnLongLinesOfText) {
+  const char kAlphabet[] = {'a', 'b', ';', ' ', ' ', ' ', '\t', 'x', '(', ')', '=', '\xe9'};
+  const char kRare[] = {'/', '*', '\r', '\0', '\n'};
+  std::mt19937 rng(54321);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    size_t lines = 1 + rng() % 6;
+    for (size_t line = 0; line < lines; ++line) {
+      size_t length = rng() % 300;
+      for (size_t i = 0; i < length; ++i) {
+        bytes.push_back(rng() % 40 == 0 ? kRare[rng() % sizeof kRare]
+                                        : kAlphabet[rng() % sizeof kAlphabet]);
+      }
+      if (rng() % 8 != 0) bytes.push_back('\n');
+    }
+    ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 200));
   }
 }
 

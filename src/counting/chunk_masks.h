@@ -1,0 +1,73 @@
+// The byte classes the line counter needs, 64 bytes at a time: one bit per
+// byte, bit i for byte i, so a line's counts come from a few bit operations
+// instead of a test per byte.
+#ifndef BRINDLE_COUNTING_CHUNK_MASKS_H_
+#define BRINDLE_COUNTING_CHUNK_MASKS_H_
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brindle {
+
+constexpr int kChunkSize = 64;
+
+struct ChunkMasks {
+  uint64_t LineFeed = 0;
+  uint64_t Text = 0;  // bytes above 32, the ones trimming keeps
+  uint64_t Space = 0;
+  uint64_t Semicolon = 0;
+  uint64_t Slash = 0;
+  uint64_t CarriageReturn = 0;
+};
+
+// The plain definition, one byte at a time.
+inline ChunkMasks ClassifyChunkBytes(const unsigned char* s) {
+  ChunkMasks m;
+  for (int i = 0; i < kChunkSize; ++i) {
+    unsigned char c = s[i];
+    uint64_t bit = uint64_t{1} << i;
+    if (c == '\n') m.LineFeed |= bit;
+    if (c > 32) m.Text |= bit;
+    if (c == ' ') m.Space |= bit;
+    if (c == ';') m.Semicolon |= bit;
+    if (c == '/') m.Slash |= bit;
+    if (c == '\r') m.CarriageReturn |= bit;
+  }
+  return m;
+}
+
+#if defined(__SSE2__)
+// Every x86-64 processor has SSE2: sixteen bytes per compare.
+inline ChunkMasks ClassifyChunk(const unsigned char* s) {
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i above32 = _mm_set1_epi8(33);
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i slash = _mm_set1_epi8('/');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  ChunkMasks m;
+  for (int k = 0; k < kChunkSize / 16; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+    auto bits = [&](__m128i eq) {
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (16 * k);
+    };
+    m.LineFeed |= bits(_mm_cmpeq_epi8(v, lineFeed));
+    // Unsigned: max(c, 33) == c exactly when c > 32, bytes 128-255 included.
+    m.Text |= bits(_mm_cmpeq_epi8(_mm_max_epu8(v, above32), v));
+    m.Space |= bits(_mm_cmpeq_epi8(v, space));
+    m.Semicolon |= bits(_mm_cmpeq_epi8(v, semicolon));
+    m.Slash |= bits(_mm_cmpeq_epi8(v, slash));
+    m.CarriageReturn |= bits(_mm_cmpeq_epi8(v, carriageReturn));
+  }
+  return m;
+}
+#else
+inline ChunkMasks ClassifyChunk(const unsigned char* s) { return ClassifyChunkBytes(s); }
+#endif
+
+}  // namespace brindle
+
+#endif  // BRINDLE_COUNTING_CHUNK_MASKS_H_

@@ -1,0 +1,40 @@
+#include "counting/chunk_masks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace brindle {
+namespace {
+
+void ExpectSame(const ChunkMasks& a, const ChunkMasks& b) {
+  EXPECT_EQ(a.LineFeed, b.LineFeed);
+  EXPECT_EQ(a.Text, b.Text);
+  EXPECT_EQ(a.Space, b.Space);
+  EXPECT_EQ(a.Semicolon, b.Semicolon);
+  EXPECT_EQ(a.Slash, b.Slash);
+  EXPECT_EQ(a.CarriageReturn, b.CarriageReturn);
+}
+
+TEST(ClassifyChunk, BytesAroundTheBoundariesOfEachClass) {
+  // 32 and 33 bound the text class; 127, 128 and 255 catch a signed compare.
+  const unsigned char kEdges[] = {0, 9, 10, 11, 13, 31, 32, 33, 46, 47, 48, 58, 59, 60, 127, 128, 255};
+  unsigned char chunk[kChunkSize];
+  for (int i = 0; i < kChunkSize; ++i) chunk[i] = kEdges[i % sizeof kEdges];
+  ChunkMasks m = ClassifyChunk(chunk);
+  ExpectSame(m, ClassifyChunkBytes(chunk));
+  EXPECT_EQ(m.LineFeed & 0xff, uint64_t{1} << 2);
+  EXPECT_EQ(m.Text & 0x1ffff, uint64_t{0x1ff80});
+}
+
+TEST(ClassifyChunk, AgreesWithTheByteByByteDefinition) {
+  std::mt19937 rng(7);
+  unsigned char chunk[kChunkSize];
+  for (int round = 0; round < 2000; ++round) {
+    for (unsigned char& c : chunk) c = static_cast<unsigned char>(rng());
+    ExpectSame(ClassifyChunk(chunk), ClassifyChunkBytes(chunk));
+  }
+}
+
+}  // namespace
+}  // namespace brindle

@@ -32,7 +32,7 @@ struct Example {
   std::string name = "x.c";
   std::string lineEnd = "\n";
   bool finalLineEnd = true;
-  std::vector<std::string> sources;  // one block's lines each
+  std::vector<std::string> sources;  // the text of each source block
   std::string command;
   std::vector<std::string> expected;
 };

@@ -171,6 +171,25 @@ TEST_F(Win32Files, ReadsTheWholeFileInBlocks) {
   EXPECT_EQ(read, bytes);
 }
 
+// Sizes are 64-bit: a file past 4 GiB (sparse, so it costs no disk) shows its
+// whole size.
+TEST_F(Win32Files, FilesLargerThan4GiB) {
+  Write("huge.c", "");
+  HANDLE file = ::CreateFileA(At("huge.c").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD ignored = 0;
+  ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = (int64_t{5} << 30) + 3;
+  ASSERT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(::SetEndOfFile(file));
+  ::CloseHandle(file);
+  SourceFile source;
+  source.Open(At("huge.c"));
+  EXPECT_EQ(source.Size(), (int64_t{5} << 30) + 3);
+}
+
 TEST_F(Win32Files, OpenFailuresCarryThePlatformCode) {
   Write("held.c", "x;\n");
   SourceFile file;

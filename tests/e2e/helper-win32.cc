@@ -7,7 +7,7 @@
 //                                            FILE as its raw command line
 //
 // PROGRAM inherits the standard handles; its exit status is the helper's.
-// Exit status 99 when the helper itself fails.
+// Exit status 99 when the helper itself fails, 77 when attributes are not kept.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,9 +23,13 @@ int Fail(const char* what) {
   return 99;
 }
 
+// Exit status 77 when the file system does not keep the attributes (Wine
+// stores them in extended attributes, which not every file system has).
 int Attrib(const char* path, const char* hex) {
   DWORD attributes = static_cast<DWORD>(std::strtoul(hex, nullptr, 16));
-  return ::SetFileAttributesA(path, attributes) ? 0 : Fail("SetFileAttributesA");
+  if (!::SetFileAttributesA(path, attributes)) return Fail("SetFileAttributesA");
+  DWORD kept = ::GetFileAttributesA(path);
+  return kept != INVALID_FILE_ATTRIBUTES && (kept & attributes) == attributes ? 0 : 77;
 }
 
 int Run(const char* program, std::string commandLine) {

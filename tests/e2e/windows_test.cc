@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -61,9 +62,11 @@ class Windows : public testing::Test {
     options.args = args;
     return RunBrindle(cwd, options);
   }
-  static void SetAttributes(const TempTree& tree, const std::string& name, const char* hex) {
+  // False when the file system keeps no such attributes.
+  static bool SetAttributes(const TempTree& tree, const std::string& name, const char* hex) {
     RunResult r = RunHelper(tree.path(), {"attrib", name, hex});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.status == 0 || r.status == 77) << r.err;
+    return r.status == 0;
   }
 };
 
@@ -78,11 +81,13 @@ TEST_F(Windows, HiddenAndSystemEntriesAreLeftOut) {
   tree.Write("hid/x.c", Source(3));
   tree.Write("sys/x.c", Source(3));
   tree.Write("sub/z.c", Source(4));
-  SetAttributes(tree, "hidden.c", "2");
-  SetAttributes(tree, "system.c", "4");
-  SetAttributes(tree, "readonly.c", "1");
-  SetAttributes(tree, "hid", "12");
-  SetAttributes(tree, "sys", "14");
+  const std::pair<const char*, const char*> kAttributes[] = {
+      {"hidden.c", "2"}, {"system.c", "4"}, {"readonly.c", "1"}, {"hid", "12"}, {"sys", "14"}};
+  for (const auto& [name, attributes] : kAttributes) {
+    if (!SetAttributes(tree, name, attributes)) {
+      GTEST_SKIP() << "the file system of " << tree.path() << " keeps no file attributes";
+    }
+  }
   RunResult r = RunBrindle(tree.path(), {"/S"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Complete(".",

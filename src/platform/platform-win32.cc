@@ -298,13 +298,16 @@ int CompareNames(const std::string& a, const std::string& b) {
                            b.data(), static_cast<int>(b.size()))) {
     case CSTR_LESS_THAN:
       return -1;
-    case CSTR_EQUAL:
-      return 0;
     case CSTR_GREATER_THAN:
       return 1;
     default:
-      // The service failed: byte order still keeps the list sorted and whole.
-      return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+      // "Equal" is meant for one file that two patterns find. The collation
+      // also finds two different names equal when they differ only in a
+      // character it ignores (a soft hyphen: a.c and a\xAD.c), and the second
+      // file would go uncounted; bytes break that tie, and order the list
+      // should the service fail.
+      int order = a.compare(b);
+      return order < 0 ? -1 : order > 0 ? 1 : 0;
   }
 }
 

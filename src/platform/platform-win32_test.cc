@@ -65,6 +65,9 @@ TEST(Win32CompareNames, UserLocaleCollation) {
     EXPECT_GT(CompareNames(c.higher, c.lower), 0) << c.lower << " " << c.higher;
   }
   EXPECT_EQ(CompareNames("foo.c", "foo.c"), 0);
+  // The collation ignores the soft hyphen, yet these are two files.
+  EXPECT_LT(CompareNames("a.c", "a\xAD.c"), 0);
+  EXPECT_GT(CompareNames("a\xAD.c", "a.c"), 0);
 }
 
 // A directory of its own for each test, removed with everything in it.

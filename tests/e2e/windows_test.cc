@@ -166,6 +166,22 @@ TEST_F(Windows, PatternsMatchOnlyTheLongName) {
                             1));
 }
 
+// The collation ignores a soft hyphen, so it finds these two names equal;
+// both files are counted all the same. (Wine shows the UTF-8 name on disk in
+// the ANSI code page, 1252.)
+TEST_F(Windows, NamesTheCollationFindsEqualAreTwoFiles) {
+  TempTree tree;
+  tree.Write("a.c", Source(2));
+  tree.Write("a\xC2\xAD.c", Source(3));
+  RunResult r = RunBrindle(tree.path());
+  EXPECT_EQ(r.out, Complete(".",
+                            Table(".") + Row("a", Counts(2)) + Row("a\xAD", Counts(3)) +
+                                Row(":. (2)", "      2      2      0      0      2        5"
+                                              "        3") +
+                                "\n",
+                            1));
+}
+
 // Paths past the 260 characters of the ANSI services are walked, listed and
 // opened like any other.
 TEST_F(Windows, PathsLongerThan259Characters) {

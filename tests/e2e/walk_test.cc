@@ -259,7 +259,8 @@ TEST(Walk, PipeNamedLikeASourceIsSkipped) {
 }
 
 TEST(Walk, LinkedDirectoriesAreNotWalkedSoACycleEnds) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX only";
+  // Wine shows a Unix link as a reparse point, which the Windows build does not
+  // walk either: both builds give this report.
   TempTree tree;
   tree.Write("sub/a.c", "x;\n");
   ASSERT_EQ(::symlink("..", tree.At("sub/up").c_str()), 0);

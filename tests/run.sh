@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Brindle and runs every test: the unit and end-to-end suites on the
 # release build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the Windows build under Wine.
+# then the Windows build under Wine, then a minute of fuzzing.
 #
 #   BRINDLE_REQUIRE_ALL=1  a suite that cannot run here is a failure, not a skip
 #   BRINDLE_BUILD_ROOT     where the build trees go (default: ./build)
@@ -72,6 +72,36 @@ windows() {
   "$(dirname "$wine")/wineserver" -k || true
 }
 windows
+
+# The fuzz target over the line counter (clang's libFuzzer): a minute on a
+# copy of the corpus in fuzz/corpus, so the run does not grow the repository.
+fuzz() {
+  if ! command -v clang++ >/dev/null; then
+    skip fuzz "clang++ not found (Debian package clang)"
+    return
+  fi
+  mkdir -p "$root/fuzz"
+  if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+      clang++ -fsanitize=fuzzer -x c++ - -o "$root/fuzz/probe" 2>/dev/null; then
+    skip fuzz "clang++ cannot link libFuzzer (Debian package libclang-rt-14-dev)"
+    return
+  fi
+  section "fuzz build"
+  CXX=clang++ cmake -S "$top" -B "$root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRINDLE_FUZZ=ON -DBRINDLE_TESTS=OFF >/dev/null
+  cmake --build "$root/fuzz" -j "$jobs" --target line_counter_fuzz
+  section "fuzz (60 s)"
+  rm -rf "$root/fuzz/corpus"
+  cp -r "$top/fuzz/corpus" "$root/fuzz/corpus"
+  if ! "$root/fuzz/fuzz/line_counter_fuzz" -max_total_time=60 -print_final_stats=1 \
+      -artifact_prefix="$root/fuzz/" "$root/fuzz/corpus" >"$root/fuzz/fuzz.log" 2>&1; then
+    tail -n 40 "$root/fuzz/fuzz.log"
+    echo "FAILED: the fuzzer found an input that breaks the line counter (see $root/fuzz/)" >&2
+    exit 1
+  fi
+  tail -n 12 "$root/fuzz/fuzz.log"
+}
+fuzz
 
 section "summary"
 if [ ${#skipped[@]} -gt 0 ]; then

@@ -1,0 +1,145 @@
+// Any bytes as a source file: the line counter must not crash, must give the
+// same counts however the file is cut into blocks, must agree with the line
+// rules on what they define simply (lines and their trimmed lengths), with
+// the literal model on short inputs, and must take time linear in the input.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "counting/counting.h"
+#include "support/reference_counter.h"
+
+namespace {
+
+using brindle::LineCounter;
+using brindle::Metrics;
+using brindle::reference::Counts;
+
+struct Result {
+  Counts counts;
+  bool inBlockComment = false;
+  bool operator==(const Result& o) const {
+    return counts == o.counts && inBlockComment == o.inBlockComment;
+  }
+};
+
+// Counts `bytes` handed over in blocks whose sizes `next` gives.
+template <typename Sizes>
+Result Count(std::string_view bytes, Sizes next) {
+  Metrics record = Metrics::Create(false, "fuzz");
+  LineCounter counter(record);
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t n = std::min(next(at), bytes.size() - at);
+    counter.ReadBlock(bytes.data() + at, n);
+    at += n;
+  }
+  counter.Finish();
+  return Result{{record.TotalLines, record.CodeLines, record.CommentLines, record.BlankLines,
+                 record.Terminators, record.TotalChars, record.CodeChars},
+                counter.InBlockComment};
+}
+
+std::string Show(const Result& r) {
+  const Counts& c = r.counts;
+  char text[200];
+  std::snprintf(text, sizeof text, "%lld %lld %lld %lld %lld %lld %lld block=%d",
+                static_cast<long long>(c.TotalLines), static_cast<long long>(c.CodeLines),
+                static_cast<long long>(c.CommentLines), static_cast<long long>(c.BlankLines),
+                static_cast<long long>(c.Terminators), static_cast<long long>(c.TotalChars),
+                static_cast<long long>(c.CodeChars), r.inBlockComment);
+  return text;
+}
+
+[[noreturn]] void Fail(const char* what, const Result& a, const Result& b) {
+  std::fprintf(stderr, "%s\n  got:      %s\n  expected: %s\n", what, Show(a).c_str(),
+               Show(b).c_str());
+  std::abort();
+}
+
+void Check(bool ok, const char* what, const Result& r) {
+  if (!ok) Fail(what, r, r);
+}
+
+// What the line rules say without classifying: a line ends at each line
+// feed, a last line without one still counts, carriage returns are dropped,
+// and a line's characters are those left after trimming bytes up to 32.
+void LinesAndChars(std::string_view bytes, int64_t& lines, int64_t& chars) {
+  lines = chars = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string line;
+    for (size_t i = at; i < end; ++i) {
+      if (bytes[i] != '\r') line.push_back(bytes[i]);
+    }
+    lines += 1;
+    chars += static_cast<int64_t>(brindle::reference::Trimmed(line).size());
+    at = end + 1;
+  }
+}
+
+// Time for the input repeated up to about `size` bytes, in seconds.
+double SecondsFor(std::string_view unit, size_t size) {
+  std::string big;
+  big.reserve(size + unit.size());
+  while (big.size() < size) big.append(unit);
+  auto start = std::chrono::steady_clock::now();
+  Count(big, [](size_t) { return size_t{1} << 16; });
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  const Result whole = Count(bytes, [&](size_t) { return bytes.size(); });
+  const Result single = Count(bytes, [](size_t) { return size_t{1}; });
+  // Block sizes taken from the input itself, so the fuzzer steers the cuts.
+  const Result cut = Count(bytes, [&](size_t at) {
+    return size_t{1} + static_cast<unsigned char>(bytes[(at * 7 + 3) % bytes.size()]) % 13;
+  });
+  if (!(single == whole)) Fail("blocks of one byte differ from one block", single, whole);
+  if (!(cut == whole)) Fail("blocks cut by the input differ from one block", cut, whole);
+
+  const Counts& c = whole.counts;
+  int64_t lines = 0;
+  int64_t chars = 0;
+  LinesAndChars(bytes, lines, chars);
+  Check(c.TotalLines == lines, "TotalLines is not the number of lines", whole);
+  Check(c.TotalChars == chars, "TotalChars is not the sum of trimmed line lengths", whole);
+  int64_t semicolons = 0;
+  for (char b : bytes) semicolons += b == ';';
+  Check(c.CodeLines >= 0 && c.CommentLines >= 0 && c.BlankLines >= 0 && c.CodeChars >= 0,
+        "a negative counter", whole);
+  Check(c.Terminators <= semicolons, "more terminators than semicolons", whole);
+  Check(c.CodeChars <= c.TotalChars, "more code characters than characters", whole);
+  // Code pieces are disjoint and at least two characters long.
+  Check(2 * c.CodeLines <= c.TotalChars, "more code pieces than the text holds", whole);
+
+  // The literal model rescans every piece; short inputs only.
+  if (size <= 512) {
+    brindle::reference::Counter model;
+    model.CountFile(bytes);
+    Result expected{model.counts, model.InBlockComment};
+    if (!(whole == expected)) Fail("differs from the literal rules", whole, expected);
+  }
+
+  // Linear time: the input repeated to 256 KB takes a few milliseconds even
+  // under the sanitizers; a classifier that rescans pieces would take many
+  // seconds. Only for one input size in 64, to keep the run fast.
+  if (size > 0 && size % 64 == 0) {
+    double seconds = SecondsFor(bytes, size_t{256} << 10);
+    if (seconds > 0.5) {
+      std::fprintf(stderr, "256 KB took %.2f s\n", seconds);
+      std::abort();
+    }
+  }
+  return 0;
+}

@@ -105,7 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Result cut = Count(bytes, [&](size_t at) {
     return size_t{1} + static_cast<unsigned char>(bytes[(at * 7 + 3) % bytes.size()]) % 13;
   });
+  // One cut anywhere, so a block boundary falls inside the counter's larger
+  // strides too.
+  const size_t at = bytes.empty() ? 0 : (static_cast<size_t>(data[0]) * 251 + size) % size;
+  const Result halves = Count(bytes, [&](size_t from) { return from == 0 && at > 0 ? at : size; });
   if (!(single == whole)) Fail("blocks of one byte differ from one block", single, whole);
+  if (!(halves == whole)) Fail("two blocks differ from one block", halves, whole);
   if (!(cut == whole)) Fail("blocks cut by the input differ from one block", cut, whole);
 
   const Counts& c = whole.counts;
@@ -124,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(2 * c.CodeLines <= c.TotalChars, "more code pieces than the text holds", whole);
 
   // The literal model rescans every piece; short inputs only.
-  if (size <= 512) {
+  if (size <= 1024) {
     brindle::reference::Counter model;
     model.CountFile(bytes);
     Result expected{model.counts, model.InBlockComment};

@@ -9,6 +9,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Clang has no target pragma; it builds the baseline scan only.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#define BRINDLE_HAVE_AVX2_CHUNKS 1
+#endif
 
 namespace brindle {
 
@@ -66,6 +71,35 @@ inline ChunkMasks ClassifyChunk(const unsigned char* s) {
 }
 #else
 inline ChunkMasks ClassifyChunk(const unsigned char* s) { return ClassifyChunkBytes(s); }
+#endif
+
+#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+// Thirty-two bytes per compare, for processors with AVX2 (checked at run
+// time by the caller); always inlined into a caller built for AVX2.
+__attribute__((target("avx2"), always_inline)) inline ChunkMasks ClassifyChunkAvx2(
+    const unsigned char* s) {
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i above32 = _mm256_set1_epi8(33);
+  const __m256i space = _mm256_set1_epi8(' ');
+  const __m256i semicolon = _mm256_set1_epi8(';');
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i carriageReturn = _mm256_set1_epi8('\r');
+  ChunkMasks m;
+  for (int k = 0; k < kChunkSize / 32; ++k) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * k));
+    const int shift = 32 * k;
+#define BRINDLE_BITS(eq) \
+  (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(eq))) << shift)
+    m.LineFeed |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, lineFeed));
+    m.Text |= BRINDLE_BITS(_mm256_cmpeq_epi8(_mm256_max_epu8(v, above32), v));
+    m.Space |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, space));
+    m.Semicolon |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, semicolon));
+    m.Slash |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, slash));
+    m.CarriageReturn |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, carriageReturn));
+#undef BRINDLE_BITS
+  }
+  return m;
+}
 #endif
 
 }  // namespace brindle

@@ -16,13 +16,28 @@ void ExpectSame(const ChunkMasks& a, const ChunkMasks& b) {
   EXPECT_EQ(a.CarriageReturn, b.CarriageReturn);
 }
 
+#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+__attribute__((target("avx2"))) ChunkMasks Avx2Masks(const unsigned char* s) {
+  return ClassifyChunkAvx2(s);
+}
+#endif
+
+// Every variant the build has, on this processor, against the definition.
+void ExpectEveryVariantAgrees(const unsigned char* chunk) {
+  ChunkMasks expected = ClassifyChunkBytes(chunk);
+  ExpectSame(ClassifyChunk(chunk), expected);
+#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+  if (__builtin_cpu_supports("avx2")) ExpectSame(Avx2Masks(chunk), expected);
+#endif
+}
+
 TEST(ClassifyChunk, BytesAroundTheBoundariesOfEachClass) {
   // 32 and 33 bound the text class; 127, 128 and 255 catch a signed compare.
   const unsigned char kEdges[] = {0, 9, 10, 11, 13, 31, 32, 33, 46, 47, 48, 58, 59, 60, 127, 128, 255};
   unsigned char chunk[kChunkSize];
   for (int i = 0; i < kChunkSize; ++i) chunk[i] = kEdges[i % sizeof kEdges];
-  ChunkMasks m = ClassifyChunk(chunk);
-  ExpectSame(m, ClassifyChunkBytes(chunk));
+  ExpectEveryVariantAgrees(chunk);
+  ChunkMasks m = ClassifyChunkBytes(chunk);
   EXPECT_EQ(m.LineFeed & 0xff, uint64_t{1} << 2);
   EXPECT_EQ(m.Text & 0x1ffff, uint64_t{0x1ff80});
 }
@@ -32,7 +47,7 @@ TEST(ClassifyChunk, AgreesWithTheByteByByteDefinition) {
   unsigned char chunk[kChunkSize];
   for (int round = 0; round < 2000; ++round) {
     for (unsigned char& c : chunk) c = static_cast<unsigned char>(rng());
-    ExpectSame(ClassifyChunk(chunk), ClassifyChunkBytes(chunk));
+    ExpectEveryVariantAgrees(chunk);
   }
 }
 

@@ -80,175 +80,89 @@ namespace {
 #define BRINDLE_ALWAYS_INLINE inline
 #endif
 
-BRINDLE_ALWAYS_INLINE int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
-BRINDLE_ALWAYS_INLINE int HighestBit(uint64_t x) { return 63 - __builtin_clzll(x); }
+// Where the fast scan puts its counts, and the line classifier it hands any
+// line with a "/" or a carriage return to.
+struct ScanTarget {
+  Metrics* record;
+  bool* inBlockComment;
+  void* context;
+  void (*countOther)(void* context, const unsigned char* line, size_t length);
+};
 
-// The builtin is a library call unless the processor is known to count bits
-// itself: plain bit arithmetic then, inline.
-template <bool kPopcountInstruction>
+using ScanFunction = size_t (*)(const unsigned char*, size_t, const ScanTarget&);
+
+namespace baseline {
+
+// The builtin is a library call where the target does not promise a
+// population-count instruction: plain bit arithmetic then, inline.
 BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
-  if (kPopcountInstruction) return static_cast<uint64_t>(__builtin_popcountll(x));
   x -= (x >> 1) & 0x5555555555555555u;
   x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
   return (x * 0x0101010101010101u) >> 56;
 }
 
-// Where the fast scan puts its counts, and the line classifier it hands any
-// line with a "/" or a carriage return to.
-struct ScanTarget;
-using ScanFunction = size_t (*)(const unsigned char*, size_t, const ScanTarget&);
-
-struct ScanTarget {
-  Metrics* record;
-  const bool* inBlockComment;
-  void* context;
-  void (*countOther)(void* context, const unsigned char* line, size_t length);
-};
-
-// Counts the complete lines of s[0, n), which starts at a line start, and
-// returns where the line that the bytes leave unfinished begins.
-//
-// A line without "/" holds no marker, so it is one piece, and as long as no
-// carriage return stands inside it its counts follow from byte classes
-// alone: the trimmed length, the space pairs inside the trimmed text, the
-// ";". All three come from running counts over the chunk masks, read at the
-// first and last byte above 32 of each line: no loop over a line's bytes,
-// and almost no branches.
-template <bool kPopcountInstruction>
-BRINDLE_ALWAYS_INLINE size_t ScanLines(const unsigned char* s, size_t n,
-                                       const ScanTarget& target) {
-  constexpr int64_t kNone = INT64_MAX;
-  auto count = [](uint64_t x) { return Popcount<kPopcountInstruction>(x); };
-  int64_t lines = 0, code = 0, comment = 0, blank = 0;
-  int64_t terminators = 0, chars = 0, codeChars = 0;
-
-  int64_t lineStart = 0;
-  int64_t first = kNone;        // first byte above 32 at or after lineStart
-  uint64_t pairsAtFirst = 0;    // space pairs before `first`
-  uint64_t semicolonsAtStart = 0;
-  int64_t lastText = -1;        // last byte above 32 of the earlier chunks
-  uint64_t pairsAfterLastText = 0;
-  int64_t lastOther = -1;       // last "/" or CR of the earlier chunks
-  uint64_t semicolonBase = 0;   // counts of the earlier chunks
-  uint64_t pairBase = 0;
-  uint64_t spaceCarry = 0;
-  unsigned char padded[kChunkSize];
-
-  for (size_t c0 = 0; c0 < n; c0 += kChunkSize) {
-    ChunkMasks m;
-    if (n - c0 >= kChunkSize) {
-      m = ClassifyChunk(s + c0);
-    } else {
-      // NUL padding is blank and ends no line; the unfinished line it joins
-      // is counted by the caller.
-      std::memset(padded, 0, sizeof padded);
-      std::memcpy(padded, s + c0, n - c0);
-      m = ClassifyChunk(padded);
-    }
-    const int64_t base = static_cast<int64_t>(c0);
-    // A space pair is marked at its second space.
-    const uint64_t pairEnds = m.Space & ((m.Space << 1) | spaceCarry);
-    spaceCarry = m.Space >> 63;
-    const uint64_t other = m.Slash | m.CarriageReturn;
-    if (first == kNone && m.Text) {
-      int f = LowestBit(m.Text);
-      first = base + f;
-      pairsAtFirst = pairBase + count(pairEnds & ((uint64_t{1} << f) - 1));
-    }
-    for (uint64_t lineFeeds = m.LineFeed; lineFeeds; lineFeeds &= lineFeeds - 1) {
-      const uint64_t end = lineFeeds & (0 - lineFeeds);
-      const uint64_t before = end - 1;
-      const int64_t lineEnd = base + LowestBit(end);
-
-      const uint64_t text = m.Text & before;
-      const int l = text ? HighestBit(text) : 0;
-      const int64_t last = text ? base + l : lastText;
-      const uint64_t pairsToLast =
-          text ? pairBase + count(pairEnds & ((uint64_t{2} << l) - 1)) : pairsAfterLastText;
-      const uint64_t semicolonsAtEnd = semicolonBase + count(m.Semicolon & before);
-      const uint64_t others = other & before;
-      const int64_t lastOtherHere = others ? base + HighestBit(others) : lastOther;
-
-      const bool isBlank = last < lineStart;
-      if (!isBlank && lastOtherHere >= lineStart) {
-        target.countOther(target.context, s + lineStart,
-                          static_cast<size_t>(lineEnd - lineStart));
-      } else {
-        const bool inComment = *target.inBlockComment;
-        const int64_t length = isBlank ? 0 : last - first + 1;
-        const bool isPiece = !isBlank && !inComment;
-        const bool isCode = isPiece && length >= 2;
-        const bool isShort = isPiece && length < 2;
-        lines += 1;
-        chars += length;
-        blank += isBlank | isShort;
-        comment += !isBlank && inComment;
-        code += isCode;
-        codeChars += isShort ? length : 0;
-        codeChars += isCode ? length - 1 - static_cast<int64_t>(pairsToLast - pairsAtFirst) : 0;
-        terminators += isCode ? static_cast<int64_t>(semicolonsAtEnd - semicolonsAtStart) : 0;
-      }
-
-      lineStart = lineEnd + 1;
-      semicolonsAtStart = semicolonsAtEnd;
-      const uint64_t after = m.Text & ~(before | end);
-      const int f = after ? LowestBit(after) : 0;
-      first = after ? base + f : kNone;
-      pairsAtFirst = pairBase + count(pairEnds & ((uint64_t{1} << f) - 1));
-    }
-    if (m.Text) {
-      int l = HighestBit(m.Text);
-      lastText = base + l;
-      pairsAfterLastText = pairBase + count(pairEnds & ((uint64_t{2} << l) - 1));
-    }
-    if (other) lastOther = base + HighestBit(other);
-    semicolonBase += count(m.Semicolon);
-    pairBase += count(pairEnds);
-  }
-
-  Metrics& record = *target.record;
-  record.TotalLines += lines;
-  record.CodeLines += code;
-  record.CommentLines += comment;
-  record.BlankLines += blank;
-  record.Terminators += terminators;
-  record.TotalChars += chars;
-  record.CodeChars += codeChars;
-  return static_cast<size_t>(lineStart);
+BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
+  return ClassifyChunk(chunk);
 }
 
-size_t ScanLinesPortable(const unsigned char* s, size_t n, const ScanTarget& target) {
-  return ScanLines<false>(s, n, target);
+#include "counting/scan_lines.inc"
+
+}  // namespace baseline
+
+#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+// The same scan built for AVX2, POPCNT and BMI, chosen at run time so the
+// program still runs on any x86-64.
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt,bmi")
+namespace avx2 {
+
+BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
+  return static_cast<uint64_t>(__builtin_popcountll(x));
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-// The same scan for processors with a population-count instruction, chosen
-// at run time so the program still runs on the baseline x86-64.
-__attribute__((target("popcnt"))) size_t ScanLinesPopcount(const unsigned char* s, size_t n,
-                                                            const ScanTarget& target) {
-  return ScanLines<true>(s, n, target);
+BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
+  return ClassifyChunkAvx2(chunk);
 }
 
-ScanFunction ChooseScan() {
+#include "counting/scan_lines.inc"
+
+}  // namespace avx2
+#pragma GCC pop_options
+
+bool Avx2Supported() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("popcnt") ? ScanLinesPopcount : ScanLinesPortable;
-}
-#else
-ScanFunction ChooseScan() {
-  return ScanLinesPortable;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
 }
 #endif
 
+ScanFunction ScanFor(ScanIsa isa) {
+#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+  if (isa == ScanIsa::Avx2) return Avx2Supported() ? avx2::ScanLines : nullptr;
+#endif
+  return isa == ScanIsa::Baseline ? baseline::ScanLines : nullptr;
+}
+
+ScanFunction& Scan() {
+  static ScanFunction scan = ScanFor(ScanIsa::Avx2) ? ScanFor(ScanIsa::Avx2) : baseline::ScanLines;
+  return scan;
+}
+
 }  // namespace
 
+bool UseScan(ScanIsa isa) {
+  ScanFunction scan = ScanFor(isa);
+  if (scan) Scan() = scan;
+  return scan != nullptr;
+}
+
 size_t LineCounter::CountLines(const unsigned char* s, size_t n) {
-  static const auto scan = ChooseScan();
   ScanTarget target{&record_, &InBlockComment, this,
                     [](void* context, const unsigned char* line, size_t length) {
                       static_cast<LineCounter*>(context)->CountCompleteLine(line, length);
                     }};
-  return scan(s, n, target);
+  return Scan()(s, n, target);
 }
 
 // A line wholly in memory, without its line feed, that may hold markers or

@@ -110,6 +110,12 @@ class ReadBuffer {
   std::vector<char> bytes_;
 };
 
+// The instruction sets the line scan is built for. The fastest one the
+// processor has is used; tests switch to each one in turn. Returns false,
+// changing nothing, for one this build or processor lacks.
+enum class ScanIsa { Baseline, Avx2 };
+bool UseScan(ScanIsa isa);
+
 // Counts the file at `path` and rolls its record into `module`. A file that
 // cannot be opened or read throws InOutError and adds nothing.
 void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer);

@@ -175,10 +175,10 @@ testing::AssertionResult AgreesWithTheLiteralRules(const std::string& bytes, siz
 
 // Random text made of the bytes that matter, compared with the literal
 // rules, fed in random block sizes.
-TEST(CountFile, AgreesWithTheLiteralRulesOnRandomText) {
+void CheckRandomText(uint32_t seed) {
   const char kAlphabet[] = {'/', '*', '/', '*', ' ', ' ', '\t', 'a', ';',
                             '\r', '\n', '\0', 'b', '/', '*', ' '};
-  std::mt19937 rng(12345);
+  std::mt19937 rng(seed);
   for (int round = 0; round < 20000; ++round) {
     size_t length = rng() % 40;
     std::string bytes;
@@ -187,13 +187,15 @@ TEST(CountFile, AgreesWithTheLiteralRulesOnRandomText) {
   }
 }
 
+TEST(CountFile, AgreesWithTheLiteralRulesOnRandomText) { CheckRandomText(12345); }
+
 // Longer lines, mostly plain text with a marker or a carriage return now and
 // then, so that lines and runs of spaces cross the 64-byte chunks of the
 // fast path and the ends of blocks at every offset.
-TEST(CountFile, AgreesWithTheLiteralRulesOnLongLinesOfText) {
+void CheckLongLinesOfText(uint32_t seed) {
   const char kAlphabet[] = {'a', 'b', ';', ' ', ' ', ' ', '\t', 'x', '(', ')', '=', '\xe9'};
   const char kRare[] = {'/', '*', '\r', '\0', '\n'};
-  std::mt19937 rng(54321);
+  std::mt19937 rng(seed);
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     size_t lines = 1 + rng() % 6;
@@ -207,6 +209,22 @@ TEST(CountFile, AgreesWithTheLiteralRulesOnLongLinesOfText) {
     }
     ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 200));
   }
+}
+
+TEST(CountFile, AgreesWithTheLiteralRulesOnLongLinesOfText) { CheckLongLinesOfText(54321); }
+
+// The line scan is built for more than one instruction set; each must give
+// the same counts.
+TEST(CountFile, EveryInstructionSetGivesTheSameCounts) {
+  for (ScanIsa isa : {ScanIsa::Baseline, ScanIsa::Avx2}) {
+    if (!UseScan(isa)) continue;
+    CheckRandomText(static_cast<uint32_t>(isa) + 7);
+    CheckLongLinesOfText(static_cast<uint32_t>(isa) + 99);
+    for (const FileCase& c : kFileCases) {
+      EXPECT_EQ(Show(CountBytes(c.bytes, 1 << 20)), Show(c.expected)) << c.name;
+    }
+  }
+  UseScan(ScanIsa::Avx2) || UseScan(ScanIsa::Baseline);
 }
 
 TEST(CountCodeChars, RunsOfSpacesCountOnceAndTheLastCharacterNever) {

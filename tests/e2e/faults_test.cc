@@ -268,6 +268,8 @@ TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
 // A file that disappears, or loses its read permission, after its directory
 // was listed: the program is held on a full pipe between the listing and
 // the opening of the last file, the file changes, then the pipe drains.
+// This holds as long as the console is written in blocks well below the
+// megabyte of rows that come before the last file.
 TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX pipes and permissions";
   struct Case {

@@ -2,6 +2,7 @@
 // path through a file, a name too long, a file that ends before its size.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "counting/counting.h"
 
@@ -87,6 +89,57 @@ TEST(SourceFile, FileCutShortAfterOpeningReadsLess) {
   char buffer[4096];
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 10u);
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+}
+
+TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
+  Scratch dir;
+  SourceFile file;
+  // A directory opens read-only, but reading it fails.
+  file.Open(dir.path());
+  char buffer[16];
+  try {
+    file.Read(buffer, sizeof buffer);
+    ADD_FAILURE() << "a directory was read";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.code, EISDIR);
+    EXPECT_EQ(error.site, FailSite::SourceRead);
+    EXPECT_EQ(ErrorText(error.code), "File access denied");
+  }
+}
+
+// A path far longer than PATH_MAX, reached from the top rather than from
+// the directory listed last: tested, listed and opened like a short one.
+TEST(SourceFile, PathsLongerThanPathMax) {
+  Scratch dir;
+  const std::string name(200, 'd');
+  std::string path = dir.path();
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    path += "/" + name;
+  }
+  int file = ::openat(fd, "deep.c", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::write(file, "x;\n", 3), 3);
+  ::close(file);
+  ::close(fd);
+  ASSERT_GT(path.size(), 6000u);
+
+  EXPECT_TRUE(IsDirectory(path));
+  SourceFile source;
+  source.Open(path + "/deep.c");
+  EXPECT_EQ(source.Size(), 3);
+  source.Close();
+  EXPECT_EQ(ListFiles(path, "*.c"), std::vector<std::string>{"deep.c"});
+  source.Open(path + "/deep.c");
+  EXPECT_EQ(source.Size(), 3);
+  source.Close();
+  // The tree is too deep for a path-based removal.
+  EXPECT_EQ(std::system(("rm -rf '" + dir.path() + "'/*").c_str()), 0);
 }
 
 // The files of /sys show a size of one page and hold less.

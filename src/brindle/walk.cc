@@ -11,9 +11,11 @@ namespace brindle {
 namespace {
 
 // A directory whose walk is under way. The walk keeps these on its own
-// stack rather than the call stack, so a tree of any depth is walked.
+// stack rather than the call stack, so a tree of any depth is walked. The
+// frames share one path string and keep only its length: a path in every
+// frame would cost memory quadratic in the depth.
 struct Frame {
-  std::string dir;
+  size_t pathLength = 0;
   Metrics record;
   std::vector<std::string> subdirs;
   size_t next = 0;
@@ -99,14 +101,19 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
   int64_t dirCount = 0;
   ReadBuffer buffer;
   std::vector<Frame> stack;
+  // The path of the directory being entered or, between entries, of one
+  // further up: each step cuts it back to its parent's length.
+  std::string dir = settings.RootDir;
 
-  auto enter = [&](std::string dir) {
+  // A sub-directory's record is named by its last component alone, which is
+  // all its row shows.
+  auto enter = [&](std::string name) {
     ++dirCount;
     Frame frame;
-    frame.record = Metrics::Create(true, dir);
+    frame.record = Metrics::Create(true, std::move(name));
     ScanFiles(dir, settings, frame.record, buffer, out);
     if (settings.Recursive) frame.subdirs = ListSubdirectories(dir);
-    frame.dir = std::move(dir);
+    frame.pathLength = dir.size();
     stack.push_back(std::move(frame));
   };
 
@@ -114,9 +121,12 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.subdirs.size()) {
-      std::string child = JoinPath(top.dir, top.subdirs[top.next]);
+      std::string name = std::move(top.subdirs[top.next]);
       ++top.next;
-      enter(std::move(child));
+      dir.resize(top.pathLength);
+      dir += kPathSeparator;
+      dir += name;
+      enter(std::move(name));
       continue;
     }
     Metrics done = std::move(top.record);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,10 +133,12 @@ pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int ou
 }
 
 // The exit status, or 128 + the signal; kills the program after `seconds`.
-int Wait(pid_t pid, int seconds = 60) {
+// `peakKb` receives the most memory the program held, in KB.
+int Wait(pid_t pid, int seconds = 60, long* peakKb = nullptr) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
+  struct rusage usage {};
+  while (::wait4(pid, &status, WNOHANG, &usage) != pid) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
@@ -143,6 +146,7 @@ int Wait(pid_t pid, int seconds = 60) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (peakKb) *peakKb = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -465,7 +469,8 @@ void RemoveNested(const TempTree& tree) {
 }
 
 // Paths far beyond PATH_MAX, and a tree deeper than any call stack would
-// take: counted like any other, one summary row per level.
+// take: counted like any other, one summary row per level, in memory that
+// grows no faster than the depth.
 TEST(Paths, DeepNesting) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX paths";
   struct Case {
@@ -479,11 +484,20 @@ TEST(Paths, DeepNesting) {
     SCOPED_TRACE(c.depth);
     TempTree tree;
     MakeNested(tree, c.name, c.depth);
-    RunOptions options;
-    options.args = {"/S"};
-    options.timeoutSeconds = 120;
-    RunResult r = RunBrindle(tree.path(), options);
+    TempTree capture;
+    int console = ::open(capture.At("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(console, 0);
+    pid_t pid = Start(tree.path(), {"/S"}, console, capture.At("err"));
+    ::close(console);
+    long peakKb = 0;
+    EXPECT_EQ(Wait(pid, 120, &peakKb), 0);
+    const std::string output = capture.Read("out");
+    const std::string written = tree.Read("brindle.log");
     RemoveNested(tree);
+#ifndef BRINDLE_SANITIZED
+    // The whole path kept for every level took 200 MB at 10,000 levels.
+    EXPECT_LT(peakKb, 32 * 1024);
+#endif
     std::string dir = ".";
     for (int i = 0; i < c.depth; ++i) dir += "/" + c.name;
     std::string out = ConsoleBanner() + Lines(": Home Directory is .\n\n") +
@@ -496,11 +510,9 @@ TEST(Paths, DeepNesting) {
     }
     out += Row(":. (1)", kOne) + "\r\n" + Closing(c.depth + 1);
     log += Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(c.depth + 1);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(r.timedOut);
     // Whole texts compared, but not printed: they run to megabytes.
-    EXPECT_TRUE(r.out == out) << r.out.size() << " bytes, expected " << out.size();
-    EXPECT_TRUE(r.log == log) << r.log.size() << " bytes, expected " << log.size();
+    EXPECT_TRUE(output == out) << output.size() << " bytes, expected " << out.size();
+    EXPECT_TRUE(written == log) << written.size() << " bytes, expected " << log.size();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +162,12 @@ void WriteAll(int fd, const char* data, size_t size, FailSite site,
   while (written < size) {
     ssize_t n = ::write(fd, data + written, size - written);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Standard output may come non-blocking from whoever started us: a
+      // full pipe is a slow reader, not a failure, so wait until it drains.
+      pollfd ready{fd, POLLOUT, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     if (n <= 0) {
       if (done) *done = written;
       throw InOutError{n < 0 ? errno : EIO, site};

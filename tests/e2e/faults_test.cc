@@ -246,6 +246,29 @@ TEST(BrokenOutput, ReaderThatStopsEarly) {
   ExpectWholeLinesOf(tree.Read("brindle.log"), complete.log);
 }
 
+// Standard output inherited non-blocking, read by a slow reader: a full
+// pipe means waiting, not failing.
+TEST(BrokenOutput, NonBlockingPipeIsWaitedFor) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX pipes";
+  TempTree tree;
+  WriteManyModules(tree, 1000);
+  RunResult complete = RunBrindle(tree.path());
+  ASSERT_EQ(complete.status, 0);
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(pipe[1], F_SETFL, ::fcntl(pipe[1], F_GETFL) | O_NONBLOCK), 0);
+  TempTree capture;
+  pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"));
+  ::close(pipe[1]);
+  EXPECT_TRUE(WaitUntilFull(pipe[0]));
+  std::string out = ReadToEnd(pipe[0]);
+  ::close(pipe[0]);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(capture.Read("err"), "");
+  EXPECT_TRUE(out == complete.out) << out.size() << " bytes, expected " << complete.out.size();
+  EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
+}
+
 // Ctrl-C or a kill while the program waits on a full pipe, in the middle of
 // the run.
 TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {

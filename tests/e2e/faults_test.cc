@@ -173,6 +173,30 @@ std::string ReadToEnd(int fd) {
   }
 }
 
+// Starts the program in `cwd` with standard output on a new pipe, whose
+// reading end `out` the test holds.
+struct Piped {
+  pid_t pid = -1;
+  int out = -1;
+};
+Piped StartOnPipe(const std::string& cwd, const std::string& errPath, bool unprivileged = false,
+                  bool nonBlocking = false) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+  if (nonBlocking) ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  pid_t pid = Start(cwd, {}, ends[1], errPath, unprivileged);
+  ::close(ends[1]);
+  return {pid, ends[0]};
+}
+
+// The tree of WriteManyModules, run once to the end, to compare with.
+RunResult CompleteRun(const TempTree& tree, int modules, bool unprivileged = false) {
+  WriteManyModules(tree, modules);
+  RunOptions options;
+  options.asUnprivileged = unprivileged;
+  return RunBrindle(tree.path(), options);
+}
+
 // The run of a directory that holds the single module `label`, a file "x;"
 // unless other fields are given.
 std::string OneModule(const std::string& banner, const char* header, const std::string& label,
@@ -222,25 +246,21 @@ TEST(BrokenOutput, StandardOutputThatFails) {
 TEST(BrokenOutput, ReaderThatStopsEarly) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX pipes";
   TempTree tree;
-  WriteManyModules(tree, 1000);
-  RunResult complete = RunBrindle(tree.path());
+  RunResult complete = CompleteRun(tree, 1000);
   ASSERT_EQ(complete.status, 0);
   ASSERT_GT(complete.out.size(), 3u * 65536);
-
-  int pipe[2];
-  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
   TempTree capture;
-  pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"));
-  ::close(pipe[1]);
+  Piped run = StartOnPipe(tree.path(), capture.At("err"));
+  ASSERT_GE(run.out, 0);
   std::string head;
   char buffer[10];
   while (head.size() < sizeof buffer) {
-    ssize_t n = ::read(pipe[0], buffer, sizeof buffer - head.size());
+    ssize_t n = ::read(run.out, buffer, sizeof buffer - head.size());
     if (n <= 0) break;
     head.append(buffer, static_cast<size_t>(n));
   }
-  ::close(pipe[0]);
-  EXPECT_EQ(Wait(pid), 1);
+  ::close(run.out);
+  EXPECT_EQ(Wait(run.pid), 1);
   EXPECT_EQ(head, complete.out.substr(0, 10));
   EXPECT_EQ(capture.Read("err"), Failure("00401040", "I/O error 32"));
   ExpectWholeLinesOf(tree.Read("brindle.log"), complete.log);
@@ -251,19 +271,15 @@ TEST(BrokenOutput, ReaderThatStopsEarly) {
 TEST(BrokenOutput, NonBlockingPipeIsWaitedFor) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX pipes";
   TempTree tree;
-  WriteManyModules(tree, 1000);
-  RunResult complete = RunBrindle(tree.path());
+  RunResult complete = CompleteRun(tree, 1000);
   ASSERT_EQ(complete.status, 0);
-  int pipe[2];
-  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-  ASSERT_EQ(::fcntl(pipe[1], F_SETFL, ::fcntl(pipe[1], F_GETFL) | O_NONBLOCK), 0);
   TempTree capture;
-  pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"));
-  ::close(pipe[1]);
-  EXPECT_TRUE(WaitUntilFull(pipe[0]));
-  std::string out = ReadToEnd(pipe[0]);
-  ::close(pipe[0]);
-  EXPECT_EQ(Wait(pid), 0);
+  Piped run = StartOnPipe(tree.path(), capture.At("err"), false, true);
+  ASSERT_GE(run.out, 0);
+  EXPECT_TRUE(WaitUntilFull(run.out));
+  std::string out = ReadToEnd(run.out);
+  ::close(run.out);
+  EXPECT_EQ(Wait(run.pid), 0);
   EXPECT_EQ(capture.Read("err"), "");
   EXPECT_TRUE(out == complete.out) << out.size() << " bytes, expected " << complete.out.size();
   EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
@@ -274,20 +290,17 @@ TEST(BrokenOutput, NonBlockingPipeIsWaitedFor) {
 TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX signals";
   TempTree tree;
-  WriteManyModules(tree, 1000);
-  RunResult complete = RunBrindle(tree.path());
+  RunResult complete = CompleteRun(tree, 1000);
   ASSERT_EQ(complete.status, 0);
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    int pipe[2];
-    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     TempTree capture;
-    pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"));
-    ::close(pipe[1]);
-    EXPECT_TRUE(WaitUntilFull(pipe[0]));
-    ::kill(pid, signal);
-    EXPECT_EQ(Wait(pid), 128 + signal);
-    ::close(pipe[0]);
+    Piped run = StartOnPipe(tree.path(), capture.At("err"));
+    ASSERT_GE(run.out, 0);
+    EXPECT_TRUE(WaitUntilFull(run.out));
+    ::kill(run.pid, signal);
+    EXPECT_EQ(Wait(run.pid), 128 + signal);
+    ::close(run.out);
     ExpectWholeLinesOf(tree.Read("brindle.log"), complete.log);
   }
 }
@@ -311,26 +324,20 @@ TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
     SCOPED_TRACE(c.name);
     TempTree tree;
     ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
-    WriteManyModules(tree, 4000);
-    RunOptions options;
-    options.asUnprivileged = true;
-    RunResult complete = RunBrindle(tree.path(), options);
+    RunResult complete = CompleteRun(tree, 4000, true);
     ASSERT_EQ(complete.status, 0);
-
-    int pipe[2];
-    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     TempTree capture;
-    pid_t pid = Start(tree.path(), {}, pipe[1], capture.At("err"), true);
-    ::close(pipe[1]);
-    ASSERT_TRUE(WaitUntilFull(pipe[0]));
+    Piped run = StartOnPipe(tree.path(), capture.At("err"), true);
+    ASSERT_GE(run.out, 0);
+    ASSERT_TRUE(WaitUntilFull(run.out));
     if (c.unlinked) {
       ASSERT_EQ(::unlink(tree.At("z.c").c_str()), 0);
     } else {
       ASSERT_EQ(::chmod(tree.At("z.c").c_str(), 0), 0);
     }
-    std::string out = ReadToEnd(pipe[0]);
-    ::close(pipe[0]);
-    EXPECT_EQ(Wait(pid), 1);
+    std::string out = ReadToEnd(run.out);
+    ::close(run.out);
+    EXPECT_EQ(Wait(run.pid), 1);
     const std::string lastRow = "\r\n" + Row("z", kOne);
     size_t consoleCut = complete.out.find(lastRow);
     size_t logCut = complete.log.find("\r\n" + Row("z", std::string(kOne) + kOneRatios));

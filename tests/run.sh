@@ -76,18 +76,20 @@ windows
 # The fuzz target over the line counter (clang's libFuzzer): a minute on a
 # copy of the corpus in fuzz/corpus, so the run does not grow the repository.
 fuzz() {
-  if ! command -v clang++ >/dev/null; then
+  local cxx
+  cxx=$(command -v clang++ || command -v clang++-14 || true)
+  if [ -z "$cxx" ]; then
     skip fuzz "clang++ not found (Debian package clang)"
     return
   fi
   mkdir -p "$root/fuzz"
   if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
-      clang++ -fsanitize=fuzzer -x c++ - -o "$root/fuzz/probe" 2>/dev/null; then
+      "$cxx" -fsanitize=fuzzer -x c++ - -o "$root/fuzz/probe" 2>/dev/null; then
     skip fuzz "clang++ cannot link libFuzzer (Debian package libclang-rt-14-dev)"
     return
   fi
   section "fuzz build"
-  CXX=clang++ cmake -S "$top" -B "$root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CXX=$cxx cmake -S "$top" -B "$root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRINDLE_FUZZ=ON -DBRINDLE_TESTS=OFF >/dev/null
   cmake --build "$root/fuzz" -j "$jobs" --target line_counter_fuzz
   section "fuzz (60 s)"

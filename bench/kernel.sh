@@ -133,12 +133,12 @@ done
 
 brindle_wall=$(median brindle)
 echo
-printf 'brindle/wc    %.2f  (median wall times)\n' "$(div "$brindle_wall" "$(median wc)")"
+printf '%-18s %6.2f  (median wall times)\n' brindle/wc "$(div "$brindle_wall" "$(median wc)")"
 for line in "${results[@]}"; do
   read -r name wall _ <<<"$line"
   case $name in
     cloc | sloccount)
-      printf '%-13s %.1f  (its wall time over the median of brindle)\n' "$name/brindle" \
+      printf '%-18s %6.1f  (its one run over the median of brindle)\n' "$name/brindle" \
         "$(div "$wall" "$brindle_wall")" ;;
   esac
 done

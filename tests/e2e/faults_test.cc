@@ -586,7 +586,7 @@ TEST(Content, AnyBytesAreCounted) {
 TEST(Content, HugeFiles) {
   if (CurrentTarget().windows) GTEST_SKIP() << "gigabytes under the emulator; the counting is shared";
 #ifdef BRINDLE_SANITIZED
-  GTEST_SKIP() << "gigabytes take minutes under the sanitizers; the release build runs this";
+  GTEST_SKIP() << "gigabytes take 15 s and more under the sanitizers; the release build runs this";
 #endif
   struct Case {
     const char* name;

@@ -98,7 +98,9 @@ class LineCounter {
 };
 
 // The read buffer of the walk, reused for every file so counting a file
-// allocates nothing.
+// allocates nothing. 64 KiB stays in the processor's second-level cache while
+// the system copies into it and the counter reads it; with 128 KiB a
+// whole-tree run spent 1.7 times as long in the system.
 class ReadBuffer {
  public:
   static constexpr size_t kSize = 64 * 1024;

@@ -99,19 +99,30 @@ double SecondsFor(std::string_view unit, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const Result whole = Count(bytes, [&](size_t) { return bytes.size(); });
-  const Result single = Count(bytes, [](size_t) { return size_t{1}; });
-  // Block sizes taken from the input itself, so the fuzzer steers the cuts.
-  const Result cut = Count(bytes, [&](size_t at) {
-    return size_t{1} + static_cast<unsigned char>(bytes[(at * 7 + 3) % bytes.size()]) % 13;
-  });
-  // One cut anywhere, so a block boundary falls inside the counter's larger
-  // strides too.
-  const size_t at = bytes.empty() ? 0 : (static_cast<size_t>(data[0]) * 251 + size) % size;
-  const Result halves = Count(bytes, [&](size_t from) { return from == 0 && at > 0 ? at : size; });
-  if (!(single == whole)) Fail("blocks of one byte differ from one block", single, whole);
-  if (!(halves == whole)) Fail("two blocks differ from one block", halves, whole);
-  if (!(cut == whole)) Fail("blocks cut by the input differ from one block", cut, whole);
+  // Every instruction set the line scan is built for, the fastest last so
+  // that it stays in use; each must give the same counts, in any blocks.
+  Result whole;
+  bool first = true;
+  for (brindle::ScanIsa isa : {brindle::ScanIsa::Baseline, brindle::ScanIsa::Avx2}) {
+    if (!brindle::UseScan(isa)) continue;
+    const Result one = Count(bytes, [&](size_t) { return bytes.size(); });
+    const Result single = Count(bytes, [](size_t) { return size_t{1}; });
+    // Block sizes taken from the input itself, so the fuzzer steers the cuts.
+    const Result cut = Count(bytes, [&](size_t at) {
+      return size_t{1} + static_cast<unsigned char>(bytes[(at * 7 + 3) % bytes.size()]) % 13;
+    });
+    // One cut anywhere, so a block boundary falls inside the counter's
+    // larger strides too.
+    const size_t at = bytes.empty() ? 0 : (static_cast<size_t>(data[0]) * 251 + size) % size;
+    const Result halves =
+        Count(bytes, [&](size_t from) { return from == 0 && at > 0 ? at : size; });
+    if (!first && !(one == whole)) Fail("instruction sets differ", one, whole);
+    if (!(single == one)) Fail("blocks of one byte differ from one block", single, one);
+    if (!(cut == one)) Fail("blocks cut by the input differ from one block", cut, one);
+    if (!(halves == one)) Fail("two blocks differ from one block", halves, one);
+    whole = one;
+    first = false;
+  }
 
   const Counts& c = whole.counts;
   int64_t lines = 0;

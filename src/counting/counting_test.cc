@@ -211,6 +211,30 @@ void CheckLongLinesOfText(uint32_t seed) {
   }
 }
 
+// Many short lines, most without a marker, so that several lines end in
+// one 64-byte chunk and are counted together, inside block comments too.
+void CheckShortLines(uint32_t seed) {
+  const char kAlphabet[] = {'a', ';', ' ', ' ', '\t', 'x', '\0', '\xe9', '}'};
+  const char* const kMarked[] = {"/*", "*/", "// c", "/* c */", "a; /* b", "x\r;"};
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    size_t lines = 1 + rng() % 40;
+    for (size_t line = 0; line < lines; ++line) {
+      if (rng() % 10 == 0) {
+        bytes += kMarked[rng() % (sizeof kMarked / sizeof kMarked[0])];
+      } else {
+        size_t length = rng() % 12;
+        for (size_t i = 0; i < length; ++i) bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
+      }
+      bytes.push_back('\n');
+    }
+    ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 200));
+  }
+}
+
+TEST(CountFile, AgreesWithTheLiteralRulesOnShortLines) { CheckShortLines(2468); }
+
 TEST(CountFile, AgreesWithTheLiteralRulesOnLongLinesOfText) { CheckLongLinesOfText(54321); }
 
 // The line scan is built for more than one instruction set; each must give
@@ -220,6 +244,7 @@ TEST(CountFile, EveryInstructionSetGivesTheSameCounts) {
     if (!UseScan(isa)) continue;
     CheckRandomText(static_cast<uint32_t>(isa) + 7);
     CheckLongLinesOfText(static_cast<uint32_t>(isa) + 99);
+    CheckShortLines(static_cast<uint32_t>(isa) + 5);
     for (const FileCase& c : kFileCases) {
       EXPECT_EQ(Show(CountBytes(c.bytes, 1 << 20)), Show(c.expected)) << c.name;
     }

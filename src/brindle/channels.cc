@@ -24,7 +24,12 @@ void Channels::Console(std::string_view text) {
   if (immediate_ || pending_.size() >= kConsoleBuffer) Flush();
 }
 
-void Channels::Log(std::string_view text) { log_.Write(text.data(), text.size()); }
+// The log gathers text as the console does, and hands it over with the
+// console's, so it is never further behind than the console itself.
+void Channels::Log(std::string_view text) {
+  log_.Write(text.data(), text.size());
+  if (immediate_) log_.Flush();
+}
 
 void Channels::Both(std::string_view text) {
   Console(text);
@@ -37,7 +42,10 @@ void Channels::Both(std::string_view console, std::string_view log) {
 }
 
 void Channels::Flush() {
-  if (pending_.empty()) return;
+  if (pending_.empty()) {
+    log_.Flush();
+    return;
+  }
   try {
     WriteStdout(pending_.data(), pending_.size());
   } catch (const InOutError&) {
@@ -46,6 +54,7 @@ void Channels::Flush() {
     throw;
   }
   pending_.clear();
+  log_.Flush();
 }
 
 void Channels::Close() {

@@ -25,7 +25,7 @@ class Channels {
   // A text that differs between the channels, such as a report row.
   void Both(std::string_view console, std::string_view log);
 
-  // Writes pending console text; a failure throws.
+  // Writes pending console text, then pending log text; a failure throws.
   void Flush();
 
   // Writes pending console text and closes the log; any failure throws.

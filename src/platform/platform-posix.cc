@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -238,8 +239,103 @@ void WriteStderr(const char* data, size_t size) {
   }
 }
 
+namespace {
+
+// Log text is gathered up to this size and then written in one call.
+constexpr size_t kLogBuffer = 64 * 1024;
+
+// The open log, for the interrupt handler: set while a log is open.
+char* interruptBuffer = nullptr;
+volatile std::sig_atomic_t* interruptUsed = nullptr;
+volatile std::sig_atomic_t interruptFd = -1;
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Hands the gathered log text to the system, then ends the process by the
+// same signal. Flush blocks these signals while it writes, so the handler
+// never writes text twice.
+void OnInterrupt(int signal) {
+  if (interruptFd >= 0 && interruptUsed != nullptr) {
+    const char* data = interruptBuffer;
+    size_t size = static_cast<size_t>(*interruptUsed);
+    while (size > 0) {
+      ssize_t n = ::write(interruptFd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void CatchInterrupts() {
+  for (int signal : kInterrupts) {
+    struct sigaction old {};
+    ::sigaction(signal, nullptr, &old);
+    // A signal the caller chose to ignore (nohup) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int other : kInterrupts) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// Keeps the interrupt handler out while the log is written.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kInterrupts) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &saved_);
+  }
+  ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// Writes text that ends in whole lines. A full disk can take part of it:
+// the log is cut back to its last complete line, so it never ends in part
+// of one.
+void WriteLines(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  try {
+    WriteAll(fd, data, size, FailSite::LogWrite, &done);
+  } catch (const InOutError&) {
+    const char* lastEnd = nullptr;
+    for (const char* p = data + done; p > data; --p) {
+      if (p[-1] == '\n') {
+        lastEnd = p;
+        break;
+      }
+    }
+    const size_t cut = done - (lastEnd ? static_cast<size_t>(lastEnd - data) : 0);
+    off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (cut > 0 && end >= static_cast<off_t>(cut)) {
+      if (::ftruncate(fd, end - static_cast<off_t>(cut)) == 0) {
+        ::lseek(fd, end - static_cast<off_t>(cut), SEEK_SET);
+      }
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
 LogFile::~LogFile() {
+  if (interruptUsed == &used_) {
+    interruptFd = -1;
+    interruptUsed = nullptr;
+  }
   if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
+  delete[] buffer_;
 }
 
 void LogFile::Create(const char* name) {
@@ -256,29 +352,51 @@ void LogFile::Create(const char* name) {
     fd = moved;
   }
   handle_ = fd;
+  if (buffer_ == nullptr) buffer_ = new char[kLogBuffer];
+  used_ = 0;
+  interruptBuffer = buffer_;
+  interruptUsed = &used_;
+  interruptFd = fd;
+  CatchInterrupts();
 }
 
 void LogFile::Write(const char* data, size_t size) {
   if (handle_ == kNoHandle) throw InOutError{EBADF, FailSite::LogWrite};
-  int fd = static_cast<int>(handle_);
-  size_t done = 0;
-  try {
-    WriteAll(fd, data, size, FailSite::LogWrite, &done);
-  } catch (const InOutError&) {
-    // Each write is whole lines; a full disk can take part of one. Cut that
-    // part off so the log ends with the last line written in full.
-    off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (done > 0 && end >= static_cast<off_t>(done)) {
-      if (::ftruncate(fd, end - static_cast<off_t>(done)) == 0) {
-        ::lseek(fd, end - static_cast<off_t>(done), SEEK_SET);
-      }
+  const size_t used = static_cast<size_t>(used_);
+  if (size > kLogBuffer - used) {
+    Flush();
+    if (size >= kLogBuffer) {
+      InterruptsHeld held;
+      WriteLines(static_cast<int>(handle_), data, size);
+      return;
     }
-    throw;
   }
+  const size_t at = static_cast<size_t>(used_);
+  std::memcpy(buffer_ + at, data, size);
+  // The handler may read the size at any moment: the bytes come first.
+  std::atomic_signal_fence(std::memory_order_release);
+  used_ = static_cast<std::sig_atomic_t>(at + size);
+}
+
+void LogFile::Flush() {
+  if (handle_ == kNoHandle || used_ == 0) return;
+  InterruptsHeld held;
+  const size_t size = static_cast<size_t>(used_);
+  used_ = 0;
+  WriteLines(static_cast<int>(handle_), buffer_, size);
 }
 
 void LogFile::Close() {
   if (handle_ == kNoHandle) return;
+  try {
+    Flush();
+  } catch (const InOutError&) {
+    interruptFd = -1;
+    ::close(static_cast<int>(handle_));
+    handle_ = kNoHandle;
+    throw;
+  }
+  interruptFd = -1;
   int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
   if (::close(fd) != 0 && errno != EINTR) throw InOutError{errno, FailSite::LogClose};

@@ -207,10 +207,15 @@ void LogFile::Create(const char* name) {
   handle_ = reinterpret_cast<intptr_t>(handle);
 }
 
+// Every write goes to the system at once: a console control handler runs on
+// a thread of its own, so text gathered in memory could not be handed over
+// safely when the run is interrupted.
 void LogFile::Write(const char* data, size_t size) {
   if (handle_ == kNoHandle) throw InOutError{ERROR_INVALID_HANDLE, FailSite::LogWrite};
   WriteAll(AsHandle(handle_), data, size, FailSite::LogWrite);
 }
+
+void LogFile::Flush() {}
 
 void LogFile::Close() {
   if (handle_ == kNoHandle) return;

@@ -4,6 +4,7 @@
 #ifndef BRINDLE_PLATFORM_PLATFORM_H_
 #define BRINDLE_PLATFORM_PLATFORM_H_
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,8 +61,10 @@ void WriteStdout(const char* data, size_t size);
 // itself has failed.
 void WriteStderr(const char* data, size_t size);
 
-// The log: created (or emptied) in the working directory, every write handed
-// to the operating system at once so a killed run keeps what it wrote.
+// The log: created (or emptied) in the working directory. Written text may be
+// gathered in memory until Flush or Close hands it to the operating system;
+// a run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT hands it over first, so
+// the log keeps every line written to it.
 class LogFile {
  public:
   LogFile() = default;
@@ -71,12 +74,18 @@ class LogFile {
 
   void Create(const char* name);  // throws InOutError
   void Write(const char* data, size_t size);  // throws InOutError
-  void Close();  // throws InOutError; a second Close does nothing
+  void Flush();  // throws InOutError
+  // Flushes and closes; throws InOutError; a second Close does nothing.
+  void Close();
   bool IsOpen() const { return handle_ != kNoHandle; }
 
  private:
   static constexpr intptr_t kNoHandle = -1;
   intptr_t handle_ = kNoHandle;
+  // Gathered text, where the platform gathers it; read by a signal handler,
+  // so its size is stored only after the bytes are in place.
+  char* buffer_ = nullptr;
+  volatile std::sig_atomic_t used_ = 0;
 };
 
 // A source file opened read-only, sharing read and write with other programs.

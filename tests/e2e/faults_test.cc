@@ -300,8 +300,15 @@ TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
     EXPECT_TRUE(WaitUntilFull(run.out));
     ::kill(run.pid, signal);
     EXPECT_EQ(Wait(run.pid), 128 + signal);
+    const std::string delivered = ReadToEnd(run.out);
     ::close(run.out);
-    ExpectWholeLinesOf(tree.Read("brindle.log"), complete.log);
+    const std::string log = tree.Read("brindle.log");
+    ExpectWholeLinesOf(log, complete.log);
+    // The log holds the lines the console has handed out, though its text
+    // is gathered in memory: it is handed over on the signal. The console
+    // has three more at most: its opening empty line, the line whose text
+    // started the blocked write, and part of a line.
+    EXPECT_GE(SplitLines(log).size() + 3, SplitLines(delivered).size());
   }
 }
 
@@ -432,18 +439,20 @@ TEST(BrokenLog, DiskFillsUpMidRun) {
   ASSERT_GT(complete.log.size(), static_cast<size_t>(page));
   RunResult r = RunBrindle(tree.At("small"), {"root=../src"});
 
-  // The log keeps the lines that fit whole; the console has the line whose
-  // log write failed, then the report.
+  // The log keeps the lines that fit whole. Its text is handed over with the
+  // console's, here all at once before the closing line, so the console has
+  // everything up to there, then the report.
   std::vector<std::string> logLines = SplitLines(complete.log);
   size_t kept = 0;
   size_t bytes = 0;
   while (kept < logLines.size() && bytes + logLines[kept].size() <= static_cast<size_t>(page)) {
     bytes += logLines[kept++].size();
   }
-  // The console has one line more in front: the empty line before the banner.
+  ASSERT_LT(kept, logLines.size());
   std::vector<std::string> consoleLines = SplitLines(complete.out);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, Join(consoleLines, kept + 2) + Failure("00401020", "Disk full"));
+  EXPECT_EQ(r.out,
+            Join(consoleLines, consoleLines.size() - 1) + Failure("00401020", "Disk full"));
   EXPECT_EQ(r.log, Join(logLines, kept));
 }
 

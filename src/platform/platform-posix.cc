@@ -334,7 +334,15 @@ LogFile::~LogFile() {
     interruptFd = -1;
     interruptUsed = nullptr;
   }
-  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
+  if (handle_ != kNoHandle) {
+    // Left open by an unexpected end: keep what was written, as far as
+    // the disk takes it.
+    try {
+      Flush();
+    } catch (const InOutError&) {
+    }
+    ::close(static_cast<int>(handle_));
+  }
   delete[] buffer_;
 }
 

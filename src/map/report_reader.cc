@@ -142,9 +142,7 @@ class Reader {
   }
   // The line after the current one, and the one after that.
   bool PeekNext(std::string_view& line) const { return Peek(pos_, line); }
-  bool PeekSecond(std::string_view& line) const {
-    return pos_ < text_.size() && Peek(NextPos(pos_), line);
-  }
+  bool PeekSecond(std::string_view& line) const { return pos_ < text_.size() && Peek(NextPos(pos_), line); }
   bool NextIsEmpty() const {
     std::string_view next;
     return PeekNext(next) && next.empty();
@@ -171,11 +169,16 @@ class Reader {
   }
 
   bool IsHeader(std::string_view line) const { return line == consoleHeader_ || line == logHeader_; }
-  // A heading is followed by its table's column header; a module whose name
-  // starts like a heading is not.
-  bool IsHeading(std::string_view line) const {
+  // A heading is followed by its table's column header (or by nothing, in a
+  // report cut short); a module whose name starts like a heading is not.
+  // `following` is the line after it, if there is one.
+  bool IsHeading(std::string_view line, bool hasFollowing, std::string_view following) const {
+    return StartsWith(line, kHeading) && (!hasFollowing || IsHeader(following));
+  }
+  bool CurrentIsHeading(std::string_view line) const {
     std::string_view next;
-    return StartsWith(line, kHeading) && PeekNext(next) && IsHeader(next);
+    const bool has = PeekNext(next);
+    return IsHeading(line, has, next);
   }
   bool IsClosing(std::string_view line) const {
     return StartsWith(line, kScanned) && AllDigits(line.substr(kScanned.size()));
@@ -210,7 +213,7 @@ class Reader {
     std::string_view line;
     for (;;) {
       if (!Next(line)) return FailAtEnd(ExpectedInBody());
-      if (IsHeading(line)) {
+      if (CurrentIsHeading(line)) {
         if (!OpenDirectory(line.substr(kHeading.size())) || !ReadTable()) return false;
       } else if (IsClosing(line)) {
         return ReadClosing(line);
@@ -275,7 +278,7 @@ class Reader {
   // led by the row of the files with an empty base name when there are such.
   bool ReadTable() {
     std::string_view line;
-    Next(line);  // the header, seen by IsHeading
+    if (!Next(line)) return FailAtEnd("the column header of a table");
     const bool log = line == logHeader_;
     if (log_ && *log_ != log) {
       return Fail(std::string("this table's header ") + (log ? "has" : "lacks") +
@@ -286,9 +289,10 @@ class Reader {
     for (bool first = true;; first = false) {
       std::string_view next;
       if (!PeekNext(next)) return FailAtEnd(first ? "a module row" : ExpectedInBody());
-      if (!first && (IsHeading(next) || IsClosing(next) || IsFailureReport(next))) return true;
       std::string_view second;
-      const bool summaryStyle = PeekSecond(second) && second.empty();
+      const bool hasSecond = PeekSecond(second);
+      if (!first && (IsHeading(next, hasSecond, second) || IsClosing(next) || IsFailureReport(next))) return true;
+      const bool summaryStyle = hasSecond && second.empty();
       if (summaryStyle && !first) return true;  // the summary row that ends the table
       Next(line);
       if (line.empty()) return FailFound("a module row", line);
@@ -329,7 +333,7 @@ class Reader {
     Row row;
     std::string_view name;
     int64_t members = 0;
-    if (!log_) return FailFound(expected, line);  // no table yet, so no row can close anything
+    if (!log_) return FailFound("a directory heading ': Directory: ...' before the first summary row", line);
     if (!SplitRow(line, row)) return false;
     if (!ParseSummaryLabel(row.Label, name, members) || !SummaryNames(dir, name)) {
       return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
@@ -403,9 +407,7 @@ class Reader {
     size_t end = line.size();
     for (size_t k = count; k-- > 0;) {
       const size_t space = end == 0 ? std::string_view::npos : line.rfind(' ', end - 1);
-      if (space == std::string_view::npos || space + 1 == end) {
-        return FailFound("a row of a name and " + Decimal(static_cast<int64_t>(count)) + " numbers", line);
-      }
+      if (space == std::string_view::npos || space + 1 == end) return FailFound(RowShape(count), line);
       tokens[k] = line.substr(space + 1, end - space - 1);
       end = space;
       while (end > 0 && line[end - 1] == ' ') --end;
@@ -416,12 +418,14 @@ class Reader {
         if (StartsWith(tokens[c], "-") && AllDigits(tokens[c].substr(1))) {
           return Fail(std::string(kColumnLabels[c]) + " is negative in this row: " + Quote(line));
         }
-        return FailFound("a row of a name and " + Decimal(static_cast<int64_t>(count)) + " numbers, " +
-                             kColumnLabels[c] + " a count",
-                         line);
+        return FailFound(RowShape(count), line);
       }
     }
     return true;
+  }
+
+  static std::string RowShape(size_t count) {
+    return "a row of a name and " + Decimal(static_cast<int64_t>(count)) + " counts, each after a space";
   }
 
   // The row must be exactly what brindle writes for these figures: every

@@ -224,6 +224,34 @@ foo                           1      1      0      0      1        4        3
 )"));
 }
 
+// U+0130 (I with dot above) takes the accent of its lowercase form, i, so
+// it sorts before i grave (U+00EC): files and sub-directories alike.
+TEST(Walk, DottedCapitalISortsBeforeIGrave) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "the Windows build sorts by the system's collation";
+  const std::string dotted = "\xC4\xB0";
+  const std::string grave = "\xC3\xAC";
+  TempTree tree;
+  tree.Write(grave + ".c", "x;\n");
+  tree.Write(dotted + ".c", "yy;\n");
+  tree.Write(grave + "/a.c", "x;\n");
+  tree.Write(dotted + "/a.c", "yy;\n");
+  RunResult r = RunBrindle(tree.path(), {"/S"});
+  // Labels pad by bytes: each of these letters is two.
+  auto row = [](const std::string& label, const char* fields) {
+    return label + std::string(24 - label.size(), ' ') + fields + "\n";
+  };
+  const char kX[] = "      1      1      0      0      1        2        1";
+  const char kY[] = "      1      1      0      0      1        3        2";
+  EXPECT_EQ(r.out, ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n" +
+                                           std::string(kHeader) + row(dotted, kY) + row(grave, kX) +
+                                           ": Directory: .{/}" + dotted + "\n" + kHeader +
+                                           row("a", kY) + row(":" + dotted + " (1)", kY) + "\n" +
+                                           ": Directory: .{/}" + grave + "\n" + kHeader +
+                                           row("a", kX) + row(":" + grave + " (1)", kX) + "\n" +
+                                           row(":. (4)", "      4      4      0      0      4       10        6") +
+                                           "\n: Directories scanned: 3\n: === Brindle done.\n"));
+}
+
 TEST(Walk, ModuleOfSeveralFilesAndModuleOfEmptyFiles) {
   TempTree tree;
   tree.Write("a.c", "x;\n");

@@ -15,19 +15,23 @@ function WorstRatio(max, min, sum, side, scale) {
 // Lays out `values` (positive, largest first) in the rectangle (x, y, w, h),
 // each rectangle's area proportional to its value, together tiling the whole
 // rectangle. Returns x, y, w, h for each value, in order, in one array.
+//
+// Every size is computed from the values, never as the difference of two
+// positions: after a large rectangle the space left can be a millionth of a
+// pixel, and a difference would lose most of its digits.
 function Squarify(values, x, y, w, h) {
   const n = values.length;
   const out = new Float64Array(4 * n);
   if (n === 0 || !(w > 0) || !(h > 0)) return out;
   let remaining = 0;
   for (let i = 0; i < n; i++) remaining += values[i];
+  const scale = (w * h) / remaining; // square pixels per unit of value
   let i = 0;
   while (i < n) {
     // One row along the shorter side, grown while its worst aspect ratio
     // does not get worse.
     const vertical = w >= h;
     const side = vertical ? h : w;
-    const scale = (w * h) / remaining;
     let sum = values[i];
     let worst = WorstRatio(values[i], values[i], sum, side, scale);
     let j = i + 1;
@@ -38,14 +42,10 @@ function Squarify(values, x, y, w, h) {
       sum += values[j];
       j++;
     }
-    // The last row takes all that is left, so that rounding leaves no gap;
-    // so does the last rectangle of each row.
-    const last = j === n;
-    const thickness = last ? (vertical ? w : h) : (sum * scale) / side;
+    const thickness = j === n ? (vertical ? w : h) : (sum * scale) / side;
     let at = vertical ? y : x;
-    const end = vertical ? y + h : x + w;
     for (let k = i; k < j; k++) {
-      const length = k === j - 1 ? end - at : (values[k] / sum) * side;
+      const length = (values[k] / sum) * side;
       if (vertical) {
         out[4 * k] = x;
         out[4 * k + 1] = at;
@@ -59,17 +59,25 @@ function Squarify(values, x, y, w, h) {
       }
       at += length;
     }
+    remaining -= sum;
     if (vertical) {
       x += thickness;
-      w = last ? 0 : w - thickness;
+      w = (remaining * scale) / h;
     } else {
       y += thickness;
-      h = last ? 0 : h - thickness;
+      h = (remaining * scale) / w;
     }
-    remaining -= sum;
     i = j;
   }
   return out;
+}
+
+// The children worth drawing, largest first: those of `value` above 0 (a
+// module of empty files covers no area). Equal values keep their order.
+function SortedChildren(kids, value) {
+  const list = [];
+  for (const k of kids) if (value(k) > 0) list.push(k);
+  return list.sort((a, b) => value(b) - value(a) || a - b);
 }
 
 // How a view is drawn: a directory shows its children inside a frame of
@@ -118,5 +126,5 @@ function LayoutView(tree, top, width, height, options) {
 }
 
 if (typeof module === 'object' && module.exports) {
-  module.exports = { Squarify, WorstRatio, LayoutView, DefaultViewOptions };
+  module.exports = { Squarify, WorstRatio, SortedChildren, LayoutView, DefaultViewOptions };
 }

@@ -128,13 +128,8 @@
       sortedKids.set(area, cache);
     }
     if (!cache[d]) {
-      const list = [];
-      for (let k = 0; k < Math.max(kidCount[d], 0); k++) {
-        const child = kids[kidStart[d] + k];
-        if (value(child, area) > 0) list.push(child);
-      }
-      list.sort((a, b) => value(b, area) - value(a, area) || a - b);
-      cache[d] = list;
+      const own = kids.subarray(kidStart[d], kidStart[d] + Math.max(kidCount[d], 0));
+      cache[d] = SortedChildren(own, (i) => value(i, area));
     }
     return cache[d];
   }

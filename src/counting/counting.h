@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "metrics/metrics.h"
+#include "platform/platform.h"
 
 namespace brindle {
 
@@ -118,9 +119,9 @@ class ReadBuffer {
 enum class ScanIsa { Baseline, Avx2 };
 bool UseScan(ScanIsa isa);
 
-// Counts the file at `path` and rolls its record into `module`. A file that
-// cannot be opened or read throws InOutError and adds nothing.
-void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer);
+// Counts the open `file` and rolls its record into `module`. A file that
+// cannot be read throws InOutError and adds nothing.
+void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer);
 
 }  // namespace brindle
 

@@ -4,6 +4,7 @@
 #define BRINDLE_TESTS_E2E_HARNESS_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brindle::e2e {
@@ -54,6 +55,8 @@ struct RunOptions {
   bool native = false;
   // Standard input comes from this file instead of /dev/null.
   std::string stdinPath;
+  // Variables set for the run, on top of the suite's own environment.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct RunResult {

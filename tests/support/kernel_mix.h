@@ -1,10 +1,17 @@
-#include "kernel_mix.h"
+// Generated C text with the mix of the Linux 6.1 tree's C and header files
+// (the 55,302 files bench/kernel.sh counts), so the counting can be measured
+// in memory on what it meets in a real tree without shipping that tree.
+#ifndef BRINDLE_TESTS_SUPPORT_KERNEL_MIX_H_
+#define BRINDLE_TESTS_SUPPORT_KERNEL_MIX_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <random>
+#include <string>
 
-namespace brindle {
-namespace {
+namespace brindle::perf {
 
+// What KernelMixText writes, line by line.
 class MixWriter {
  public:
   explicit MixWriter(uint32_t seed) : rng_(seed) {}
@@ -18,6 +25,7 @@ class MixWriter {
     void (MixWriter::*write)(std::string&);
   };
   static const Kind kKinds[];
+  static constexpr int kWeights = 9223;
 
   int Below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
   bool Chance(int percent) { return Below(100) < percent; }
@@ -153,15 +161,14 @@ class MixWriter {
 
 // The lines per 10,000 that kernel_mix.h lists, but a block comment, which
 // writes 6.5 lines on average, weighs as much as its opening line.
-const MixWriter::Kind MixWriter::kKinds[] = {
+inline const MixWriter::Kind MixWriter::kKinds[] = {
     {1254, &MixWriter::Blank},         {1761, &MixWriter::Preprocessor},
     {138, &MixWriter::BlockComment},   {206, &MixWriter::CommentLine},
     {170, &MixWriter::CodeThenComment}, {136, &MixWriter::LineComment},
     {10, &MixWriter::CodeThenLineComment}, {5548, &MixWriter::Code},
 };
-constexpr int kWeights = 9223;
 
-void MixWriter::Line(std::string& text) {
+inline void MixWriter::Line(std::string& text) {
   int kind = Below(kWeights);
   for (const Kind& k : kKinds) {
     if (kind < k.weight) {
@@ -173,9 +180,24 @@ void MixWriter::Line(std::string& text) {
   }
 }
 
-}  // namespace
-
-std::string KernelMixText(size_t size, uint32_t seed) {
+// About `size` bytes of whole lines. Measured on the tree, per 10,000 lines
+// (the text matches these within 0.2 of a percent):
+//
+//   blank                                    1254
+//   preprocessor lines ("#...")              1761, an #include with a "/"
+//                                                 in it among them
+//   block comments: "/*" opening a comment    138, " * ..." inside it 639,
+//                   " */" closing it          138
+//   "/* ... */" alone on its line             206, after code 170
+//   "// ..." alone on its line                136, after code 10
+//   other code, a "/" in 1 line of 100       5548
+//   carriage returns                            0
+//
+// and, on the tree and in this text: 37.4 and 37.5 bytes a line on average;
+// 0.28 and 0.30 ";" a line; 17% and 16.6% of the lines longer than 64 bytes;
+// 2.5 and 2.0 runs of two spaces a line, most of them in the "#define"s of
+// register tables that align their values far to the right.
+inline std::string KernelMixText(size_t size, uint32_t seed = 1) {
   MixWriter writer(seed);
   std::string text;
   text.reserve(size + 256);
@@ -183,4 +205,6 @@ std::string KernelMixText(size_t size, uint32_t seed) {
   return text;
 }
 
-}  // namespace brindle
+}  // namespace brindle::perf
+
+#endif  // BRINDLE_TESTS_SUPPORT_KERNEL_MIX_H_

@@ -86,7 +86,9 @@ void CodeFile(benchmark::State& state) {
   ReadBuffer buffer;
   for (auto _ : state) {
     Metrics module = Metrics::Create(false, "big");
-    CountFile(path, module, buffer);
+    SourceFile file;
+    file.Open(path);
+    CountFile(file, module, buffer);
     benchmark::DoNotOptimize(module);
   }
   ReportBytes(state, kSize);

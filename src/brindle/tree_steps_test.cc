@@ -114,34 +114,25 @@ TEST(TreeSteps, AFileOpenedAheadIsReadToTheSizeItHadThen) {
   EXPECT_EQ(read, (std::vector<std::string>{"(ended at 1)", "x;\n", "x;\n", "x;\ny;\n", "x;\n"}));
 }
 
+// Opened one at a time, so the file can go between the listing and its
+// opening (the end-to-end suite has the same with files opened ahead).
 TEST(TreeSteps, AFileThatCannotBeOpenedFailsOnlyAtItsTurn) {
   Tree tree;
   for (const char* name : {"a.c", "b.c", "c.c"}) tree.Write(name, "x;\n");
-  for (size_t ahead : {0, 4}) {
-    SCOPED_TRACE(ahead);
-    tree.Write("b.c", "x;\n");
-    TreeSteps steps(tree.Walk(false), ahead);
-    Step enter, a, b, c;
-    ASSERT_TRUE(steps.Next(enter));
-    // Listed, and gone before it is opened.
-    fs::remove(tree.At("b.c"));
-    ASSERT_TRUE(steps.Next(a));
-    if (ahead > 0) {
-      // Already open: it is read as it was.
-      ASSERT_TRUE(steps.Next(b));
-      EXPECT_TRUE(b.file);
-      continue;
-    }
-    ASSERT_TRUE(a.file);
-    ASSERT_TRUE(steps.Next(b));
-    EXPECT_EQ(b.name, "b.c");
-    EXPECT_FALSE(b.file);
-    ASSERT_TRUE(b.openError);
-    EXPECT_EQ(b.openError->site, FailSite::SourceOpen);
-    EXPECT_EQ(ErrorText(b.openError->code), "File not found");
-    ASSERT_TRUE(steps.Next(c));
-    EXPECT_TRUE(c.file);
-  }
+  TreeSteps steps(tree.Walk(false), 0);
+  Step enter, a, b, c;
+  ASSERT_TRUE(steps.Next(enter));
+  ASSERT_TRUE(steps.Next(a));
+  ASSERT_TRUE(a.file);
+  fs::remove(tree.At("b.c"));
+  ASSERT_TRUE(steps.Next(b));
+  EXPECT_EQ(b.name, "b.c");
+  EXPECT_FALSE(b.file);
+  ASSERT_TRUE(b.openError);
+  EXPECT_EQ(b.openError->site, FailSite::SourceOpen);
+  EXPECT_EQ(ErrorText(b.openError->code), "File not found");
+  ASSERT_TRUE(steps.Next(c));
+  EXPECT_TRUE(c.file);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/report_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BRINDLE_SANITIZED 1
@@ -35,21 +36,17 @@
 namespace brindle::e2e {
 namespace {
 
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
-    " Cmt/CL Blk/TL Trm/CL Chr/CL\r\n";
+const std::string kHeader = Lines(report::kHeader);
+const std::string kLogHeader = Lines(report::kLogHeader);
 
 // The fields of a module or directory that holds one file "x;".
 const char kOne[] = "      1      1      0      0      1        2        1";
 const char kOneRatios[] = "  0.000  0.000  1.000  1.000";
 
-// A row: the label padded to the label column, then the fields.
+// A row as the program writes it; the label is any bytes, taken as they are.
 std::string Row(const std::string& label, const std::string& fields) {
-  std::string row = label;
-  if (row.size() < 24) row.resize(24, ' ');
-  return row + fields + "\r\n";
+  std::string row = report::Row(label, fields);
+  return row.insert(row.size() - 1, "\r");
 }
 
 std::string Failure(const std::string& address, const std::string& text) {
@@ -208,7 +205,7 @@ RunResult CompleteRun(const TempTree& tree, int modules, bool unprivileged = fal
 
 // The run of a directory that holds the single module `label`, a file "x;"
 // unless other fields are given.
-std::string OneModule(const std::string& banner, const char* header, const std::string& label,
+std::string OneModule(const std::string& banner, const std::string& header, const std::string& label,
                       const std::string& fields) {
   return banner + Lines(": Home Directory is .\n\n: Directory: .\n") + header +
          Row(label, fields) + Row(":. (1)", fields) + "\r\n" + Closing(1);

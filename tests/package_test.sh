@@ -135,9 +135,9 @@ lint_deb() {
   fi
   # .comment is removed when the program is stripped: its return means the
   # strip step went missing.
-  if grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" >&2; then
-    fail "lintian: the tags above"
-  fi
+  local bad
+  bad=$(grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" | cut -d' ' -f3 | sort -u)
+  [ -z "$bad" ] || fail "lintian tags on $(basename "$deb"):" $bad
 }
 
 # The hardening of a packaged ELF program, as the loader and libc see it.

@@ -1,7 +1,7 @@
 # brindle_hardening: the flags Debian builds its own packages with
 # (dpkg-buildflags, hardening=+all), for the programs and everything linked
-# into them. Linked by the lowest of Brindle's libraries, so every target of
-# the project gets them and no third-party code does.
+# into them. Every layer of src/ links it (cmake/layers.cmake), so each of
+# Brindle's targets gets them and no third-party code does.
 #
 # Linux: a position-independent executable (ASLR for the program itself),
 # stack canaries in every function with an array or an address taken,
@@ -15,12 +15,12 @@
 # (--dynamicbase, --high-entropy-va, --nxcompat); the package test checks
 # the marks on the packaged brindle.exe instead of repeating the flags.
 #
-# The sanitizer builds leave them out: _FORTIFY_SOURCE's checked copies hide
-# accesses from AddressSanitizer.
+# The sanitizer and fuzz builds leave them out: _FORTIFY_SOURCE's checked
+# copies hide accesses from AddressSanitizer.
 option(BRINDLE_HARDEN "Build with the distributions' hardening flags" ON)
 
 add_library(brindle_hardening INTERFACE)
-if(BRINDLE_HARDEN AND NOT BRINDLE_SANITIZE AND NOT WIN32
+if(BRINDLE_HARDEN AND NOT BRINDLE_SANITIZE AND NOT BRINDLE_FUZZ_ENABLED AND NOT WIN32
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(brindle_hardening INTERFACE
     -fPIE

@@ -136,7 +136,7 @@ lint_deb() {
   # .comment is removed when the program is stripped: its return means the
   # strip step went missing.
   local bad
-  bad=$(grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" | cut -d' ' -f3 | sort -u)
+  bad=$(grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" | cut -d' ' -f3 | sort -u || true)
   [ -z "$bad" ] || fail "lintian tags on $(basename "$deb"):" $bad
 }
 

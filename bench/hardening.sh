@@ -2,7 +2,8 @@
 # What the hardening flags cost the counting: the counting perftest built
 # with them (the default) and without (-DBRINDLE_HARDEN=OFF), run in turn on
 # one core, round after round, so both see the same machine. Prints the
-# median throughput of each benchmark both ways and their ratio.
+# median and the best throughput of each benchmark both ways, and their
+# ratios (hardened / plain).
 #
 #   BRINDLE_BENCH_ROUNDS  rounds, each one run of either build (default: 7)
 #   BRINDLE_BENCH_CPU     the core both are pinned to (default: the last)
@@ -38,14 +39,19 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-printf '%-16s %12s %12s %8s   (MB/s, median of %d runs each; core %s)\n' \
-  benchmark hardened plain ratio "$rounds" "$cpu"
+# The median, and the best run: on a machine shared with other work the
+# best is the run least slowed by it.
+printf '%-16s %10s %10s %8s %10s %10s %8s\n' \
+  benchmark hardened plain ratio "best hard" "best plain" ratio
 sort -k2,2 -k1,1 -k3,3g "$out" | awk '
   { v[$2 " " $1, ++n[$2 " " $1]] = $3; names[$2] = 1 }
   function median(key,   c) { c = n[key]; return c % 2 ? v[key, (c + 1) / 2] : (v[key, c / 2] + v[key, c / 2 + 1]) / 2 }
+  function best(key) { return v[key, n[key]] }
   END {
     for (name in names) {
       on = median(name " ON") / 1e6; off = median(name " OFF") / 1e6
-      printf "%-16s %12.1f %12.1f %8.4f\n", name, on, off, on / off
+      bon = best(name " ON") / 1e6; boff = best(name " OFF") / 1e6
+      printf "%-16s %10.1f %10.1f %8.4f %10.1f %10.1f %8.4f\n", name, on, off, on / off, bon, boff, bon / boff
     }
   }' | sort
+echo "MB/s, $rounds runs of each build, pinned to core $cpu"

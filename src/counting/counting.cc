@@ -378,10 +378,8 @@ void LineCounter::ResetPiece() {
   cutLength_ = cutPairs_ = cutTerminators_ = 0;
 }
 
-void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer) {
-  SourceFile file;
-  file.Open(path);
-  Metrics record = Metrics::Create(false, path);
+void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer) {
+  Metrics record = Metrics::Create(false, std::string());
   LineCounter counter(record);
   int64_t remaining = file.Size();
   while (remaining > 0) {

@@ -10,6 +10,7 @@
 
 #include "metrics/counters.h"
 #include "metrics/metrics.h"
+#include "platform/platform.h"
 
 namespace brindle {
 
@@ -114,9 +115,9 @@ class ReadBuffer {
   std::vector<char> bytes_;
 };
 
-// Counts the file at `path` and rolls its record into `module`. A file that
-// cannot be opened or read throws InOutError and adds nothing.
-void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer);
+// Counts the open `file` and rolls its record into `module`. A file that
+// cannot be read throws InOutError and adds nothing.
+void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer);
 
 }  // namespace brindle
 

@@ -280,8 +280,11 @@ TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
   // Both files of one module, counted one after the other.
   Metrics module = Metrics::Create(false, "brindle_counting_open");
   ReadBuffer buffer;
-  CountFile(opens, module, buffer);
-  CountFile(code, module, buffer);
+  for (const std::string& path : {opens, code}) {
+    SourceFile file;
+    file.Open(path);
+    CountFile(file, module, buffer);
+  }
   std::remove(opens.c_str());
   std::remove(code.c_str());
   // The second file's line is code, not comment.

@@ -9,26 +9,29 @@ set(BRINDLE_SUMMARY "count lines, comments and statements of C and C++ source tr
 
 if(WIN32)
   # The zip holds brindle.exe and the README side by side.
-  install(TARGETS brindle RUNTIME DESTINATION .)
+  install(TARGETS brindle brindle-map RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 else()
-  install(TARGETS brindle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS brindle brindle-map RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-  configure_file(${PROJECT_SOURCE_DIR}/doc/brindle.1.in ${PROJECT_BINARY_DIR}/brindle.1 @ONLY)
   # Installed compressed, as Debian's manual pages are.
   find_program(BRINDLE_GZIP gzip)
-  if(BRINDLE_GZIP)
-    add_custom_command(
-      OUTPUT ${PROJECT_BINARY_DIR}/brindle.1.gz
-      COMMAND ${BRINDLE_GZIP} -9 -n -c ${PROJECT_BINARY_DIR}/brindle.1 > ${PROJECT_BINARY_DIR}/brindle.1.gz
-      DEPENDS ${PROJECT_BINARY_DIR}/brindle.1
-      VERBATIM)
-    add_custom_target(brindle_man ALL DEPENDS ${PROJECT_BINARY_DIR}/brindle.1.gz)
-    install(FILES ${PROJECT_BINARY_DIR}/brindle.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    install(FILES ${PROJECT_BINARY_DIR}/brindle.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
+  foreach(page brindle brindle-map)
+    configure_file(${PROJECT_SOURCE_DIR}/doc/${page}.1.in ${PROJECT_BINARY_DIR}/${page}.1 @ONLY)
+    if(BRINDLE_GZIP)
+      add_custom_command(
+        OUTPUT ${PROJECT_BINARY_DIR}/${page}.1.gz
+        COMMAND ${BRINDLE_GZIP} -9 -n -c ${PROJECT_BINARY_DIR}/${page}.1 > ${PROJECT_BINARY_DIR}/${page}.1.gz
+        DEPENDS ${PROJECT_BINARY_DIR}/${page}.1
+        VERBATIM)
+      string(MAKE_C_IDENTIFIER ${page} id)
+      add_custom_target(${id}_man ALL DEPENDS ${PROJECT_BINARY_DIR}/${page}.1.gz)
+      install(FILES ${PROJECT_BINARY_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    else()
+      install(FILES ${PROJECT_BINARY_DIR}/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+  endforeach()
 endif()
 
 set(CPACK_PACKAGE_NAME brindle)

@@ -55,6 +55,8 @@ check_deb() {
   listing=$(dpkg-deb -c "$package")
   for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle" \
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
+               "-rwxr-xr-x root/root .* ./usr/bin/brindle-map" \
+               "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-map.1.gz" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md"; do
     grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }
   done
@@ -64,6 +66,7 @@ check_deb() {
     sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p')
   [ "$page_version" = "$version" ] || fail "manual page version '$page_version', package '$version'"
   program=("$tmp/root/usr/bin/brindle")
+  map=("$tmp/root/usr/bin/brindle-map")
   sep=/
 }
 
@@ -72,11 +75,13 @@ check_zip() {
   [[ "$name" == brindle-*-win64 ]] || fail "file name: $(basename "$package")"
   version=${name#brindle-}
   version=${version%-win64}
-  listing=$(cd "$tmp" && "$cmake" -E tar tf "$package" | sort)
-  [ "$listing" = "$name/README.md"$'\n'"$name/brindle.exe" ] || fail "zip holds: $listing"
+  listing=$(cd "$tmp" && "$cmake" -E tar tf "$package" | LC_ALL=C sort)
+  [ "$listing" = "$name/README.md"$'\n'"$name/brindle-map.exe"$'\n'"$name/brindle.exe" ] ||
+    fail "zip holds: $listing"
   mkdir "$tmp/root"
   (cd "$tmp/root" && "$cmake" -E tar xf "$package")
   program=($emulator "$tmp/root/$name/brindle.exe")
+  map=($emulator "$tmp/root/$name/brindle-map.exe")
   sep='\'
 }
 
@@ -137,4 +142,9 @@ END
 cmp "$tmp/expected" "$tmp/stdout" || { diff "$tmp/expected" "$tmp/stdout" >&2 || true; fail "console output"; }
 cmp "$tmp/expected.log" "$tmp/tree/brindle.log" ||
   { diff "$tmp/expected.log" "$tmp/tree/brindle.log" >&2 || true; fail "log"; }
+
+# The packaged brindle-map reads that log.
+(cd "$tmp/tree" && WINEDEBUG=-all "${map[@]}" --json >"$tmp/tree.json") || fail "brindle-map exited with $?"
+grep -q '^{"format":"brindle-map","version":1,.*"directories_scanned":2,"tree":{"name":".","path":".","kind":"directory","members":2,"total_lines":3,' "$tmp/tree.json" ||
+  fail "brindle-map --json: $(head -c 300 "$tmp/tree.json")"
 echo "package $(basename "$package") checked"

@@ -1,11 +1,12 @@
-"""brindle-map on a real report: how long the page takes to write, how big
-it is, and how long headless Chromium takes to show it and to zoom.
+"""brindle-map on a real tree: how long the page takes to write, beside
+brindle's own run on the same tree, how big it is, and how long headless
+Chromium takes to show it and to zoom.
 
-    /usr/bin/python3 bench/map_page.py BRINDLE_MAP REPORT [RUNS]
+    /usr/bin/python3 bench/map_page.py BRINDLE BRINDLE_MAP TREE [ROUNDS]
 
-Writes the page next to the report's directory in a temporary file. The
-times are wall-clock medians; the machine may be shared, so quote them with
-the ratio to brindle's own run on the same tree (bench/map.sh prints both).
+Runs brindle /S in TREE (which writes TREE/brindle.log), then ROUNDS rounds
+of brindle /S and brindle-map one after the other, so that both meet the same
+load; the page goes to a temporary file. Times are wall-clock medians.
 """
 import os
 import statistics
@@ -42,18 +43,30 @@ def Median(values):
     return statistics.median(values)
 
 
+def Timed(command, **kwargs):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, **kwargs)
+    return time.perf_counter() - start
+
+
 def main():
-    program, report = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    brindle, program, tree = (os.path.abspath(p) for p in sys.argv[1:4])
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    report = os.path.join(tree, "brindle.log")
     out = tempfile.NamedTemporaryFile(suffix=".html", delete=False).name
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run([program, "-o", out, report], check=True)
-        times.append(time.perf_counter() - start)
+    quiet = {"cwd": tree, "stdout": subprocess.DEVNULL}
+    subprocess.run([brindle, "/S"], check=True, **quiet)
+    with open(report, "rb") as f:
+        text = f.read()
+    print("the report: %.2f MB, %d lines" % (len(text) / 1e6, text.count(b"\n")))
+    counts, maps = [], []
+    for _ in range(rounds):
+        counts.append(Timed([brindle, "/S"], **quiet))
+        maps.append(Timed([program, "-o", out, report]))
     size = os.path.getsize(out)
-    print("brindle-map writes the page: median %.3f s of %d runs (min %.3f s), %.2f MB"
-          % (Median(times), runs, min(times), size / 1e6))
+    print("brindle /S: median %.3f s; brindle-map: median %.3f s (%.1f%% of brindle's run), %d rounds"
+          % (Median(counts), Median(maps), 100 * Median(maps) / Median(counts), rounds))
+    print("the page: %.2f MB" % (size / 1e6))
 
     first = []
     zooms = {}

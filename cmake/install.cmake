@@ -111,6 +111,17 @@ License: MIT
  ${license_text}
 ")
   configure_file(${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/copyright COPYONLY)
+  if(CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static(-pie)?( |$)")
+    # A static PIE needs no library at all, which lintian takes for a shared
+    # library that forgot to name its own.
+    file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides.new
+"# Static position-independent programs: the C and C++ runtimes are linked in.
+brindle: shared-library-lacks-prerequisites
+")
+    configure_file(${PROJECT_BINARY_DIR}/lintian-overrides.new ${PROJECT_BINARY_DIR}/lintian-overrides COPYONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle)
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -97,6 +97,14 @@ reproducible() {
     done
   }
   compare "$one/out" "$two/out" "two clones of $commit"
+  # In a checkout the date is the last commit's.
+  local when file
+  when=$(TZ=UTC date -d "@$(git -C "$src" log -1 --format=%ct)" '+%Y-%m-%d %H:%M')
+  for file in "$one"/out/*.deb; do
+    [ -e "$file" ] || continue
+    TZ=UTC dpkg-deb -c "$file" | grep -v -q -e " $when " &&
+      fail "$(basename "$file") in git: not dated $when UTC, the last commit's date"
+  done
 
   # Outside a git checkout the date is the newest changelog entry's day, at
   # midnight UTC, whenever cpack runs.
@@ -106,7 +114,7 @@ reproducible() {
   sleep 1
   package "$two" TZ=UTC LC_ALL=C
   compare "$two/out.first" "$two/out" "outside git, packaged twice"
-  local day file listing stamp
+  local day listing stamp
   day=$(changelog_day "$two")
   for file in "$two"/out/*; do
     case $file in

@@ -7,6 +7,12 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 
+# The manual pages are dated the day of the newest release, as CHANGELOG.md
+# gives it in its first `## VERSION (YYYY-MM-DD)` heading: one place for it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md BRINDLE_DATE LIMIT_COUNT 1
+     REGEX "^## [^ ]+ \\([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\\)$")
+string(REGEX REPLACE "^## [^ ]+ \\((.*)\\)$" "\\1" BRINDLE_DATE "${BRINDLE_DATE}")
+
 set(BRINDLE_MAINTAINER "Brindle maintainers <brindle@example.org>"
     CACHE STRING "Maintainer named in the packages")
 set(BRINDLE_SUMMARY "count lines, comments and statements of C and C++ source trees")

@@ -47,7 +47,7 @@ if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2
   status=1
 fi
-# The date is filled in by the build, from BRINDLE_DATE in CMakeLists.txt.
+# The date is filled in by the build, from the newest entry of CHANGELOG.md.
 page_date=$(sed -n 's/^\.TH [A-Z-]* 1 \([^ ]*\) .*/\1/p' "$page")
 if ! [[ $page_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]]; then
   echo "date: manual page says '$page_date', not YYYY-MM-DD" >&2

@@ -347,13 +347,17 @@
     }
   });
 
+  // The map first; the table once the map has been shown, so that a zoom
+  // into a big directory answers at once.
+  let tableLater = 0;
   function zoomTo(d) {
     if (d === current) return;
     current = d;
     tipEl.hidden = true;
     drawBreadcrumb();
     drawMap();
-    drawTable();
+    clearTimeout(tableLater);
+    tableLater = setTimeout(drawTable, 0);
   }
 
   let resizing = 0;

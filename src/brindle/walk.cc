@@ -12,7 +12,7 @@
 namespace brindle {
 namespace {
 
-void Report(Metrics& record, Channels& out) {
+void Report(const Metrics& record, Channels& out) {
   std::string console;
   std::string log;
   record.Report(console, log);

@@ -57,14 +57,24 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   find_program(BRINDLE_DPKG dpkg)
-  if(BRINDLE_DPKG)
+  if(CMAKE_CROSSCOMPILING)
+    # dpkg here names the build machine's architecture, not the target's.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    else()
+      message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+  elseif(BRINDLE_DPKG)
     execute_process(COMMAND ${BRINDLE_DPKG} --print-architecture
                     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
   endif()
   # The C and C++ runtime libraries the binary links to, with their versions.
+  # The cross builds link them in (static), so their packages need none.
   find_program(BRINDLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(BRINDLE_DPKG_SHLIBDEPS)
+  if(CMAKE_CROSSCOMPILING)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+  elseif(BRINDLE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")

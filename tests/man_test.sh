@@ -2,12 +2,13 @@
 # The manual page renders without a single warning, and names the version
 # the program's banner prints.
 #
-#   man_test.sh MANPAGE PROGRAM
+#   man_test.sh MANPAGE PROGRAM [EMULATOR]
 # Exits 77 (skipped) when mandoc or groff is missing, unless
 # BRINDLE_REQUIRE_ALL=1 makes that a failure.
 set -euo pipefail
 page=$1
 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+emulator=${3:-}
 
 missing() {
   if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
@@ -38,7 +39,7 @@ fi
 page_version=$(sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p' "$page")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-banner=$(cd "$tmp" && "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
+banner=$(cd "$tmp" && $emulator "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2
   status=1

@@ -3,7 +3,7 @@
 # into a temporary root and runs the packaged program on a small tree: the
 # package, its manual page and the program's banner must name one version.
 #
-#   package_test.sh CMAKE BUILD_DIR DEB
+#   package_test.sh CMAKE BUILD_DIR DEB [EMULATOR] (EMULATOR: the aarch64 build)
 #   package_test.sh CMAKE BUILD_DIR ZIP EMULATOR   (the Windows build)
 # Exits 77 (skipped) when dpkg-deb is missing for a .deb, unless
 # BRINDLE_REQUIRE_ALL=1 makes that a failure.
@@ -41,13 +41,9 @@ check_deb() {
   [ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
   version=$(field Version)
   [ -n "$version" ] || fail "no Version"
-  arch=$(dpkg --print-architecture 2>/dev/null || echo "")
-  [ -z "$arch" ] || [ "$(field Architecture)" = "$arch" ] ||
-    fail "Architecture: $(field Architecture), machine: $arch"
   [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
   [[ "$(field Description)" == "count lines, comments and statements of C and C++ source trees"* ]] ||
     fail "Description: $(field Description)"
-  [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
   [ "$(basename "$package")" = "brindle_${version}_$(field Architecture).deb" ] ||
     fail "file name: $(basename "$package")"
 
@@ -60,10 +56,25 @@ check_deb() {
   done
 
   dpkg-deb -x "$package" "$tmp/root"
+  binary=$tmp/root/usr/bin/brindle
+  # The architecture the program is built for, whatever machine built it.
+  case $(od -An -tx1 -j18 -N2 "$binary" | tr -d ' ') in
+    3e00) arch=amd64 ;;
+    b700) arch=arm64 ;;
+    *) fail "program for an unknown machine: $(od -An -tx1 -j18 -N2 "$binary")" ;;
+  esac
+  [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), program: $arch"
+  # A program linked to the C library depends on its package; a static one
+  # needs nothing.
+  if readelf -l "$binary" | grep -q INTERP; then
+    [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
+  else
+    [ -z "$(field Depends)" ] || fail "Depends of a static program: $(field Depends)"
+  fi
   page_version=$(gzip -dc "$tmp/root/usr/share/man/man1/brindle.1.gz" |
     sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p')
   [ "$page_version" = "$version" ] || fail "manual page version '$page_version', package '$version'"
-  program=("$tmp/root/usr/bin/brindle")
+  program=($emulator "$binary")
   sep=/
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Brindle and runs every test: the unit and end-to-end suites on the
 # release build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the Windows build under Wine, then a minute of fuzzing.
+# then the Windows build under Wine and the aarch64 build under qemu, then a
+# minute of fuzzing.
 #
 #   BRINDLE_REQUIRE_ALL=1  a suite that cannot run here is a failure, not a skip
 #   BRINDLE_BUILD_ROOT     where the build trees go (default: ./build)
@@ -72,6 +73,30 @@ windows() {
   "$(dirname "$wine")/wineserver" -k || true
 }
 windows
+
+# The aarch64 build: cross-compiled with the Debian toolchain, linked
+# statically; its unit tests, and the end-to-end suite of the release build
+# driving it, run under qemu-user with the native build's expectations.
+aarch64() {
+  local cxx=aarch64-linux-gnu-g++ qemu
+  if ! command -v "$cxx" >/dev/null; then
+    skip aarch64 "$cxx not found (Debian package g++-aarch64-linux-gnu)"
+    return
+  fi
+  if ! qemu=$(command -v qemu-aarch64); then
+    skip aarch64 "qemu-aarch64 not found (Debian package qemu-user)"
+    return
+  fi
+  section "aarch64 build"
+  cmake -S "$top" -B "$root/aarch64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" -DBRINDLE_QEMU="$qemu" >/dev/null
+  cmake --build "$root/aarch64" -j "$jobs"
+  section "aarch64 tests (under qemu)"
+  ctest --test-dir "$root/aarch64" --output-on-failure --timeout 600
+  BRINDLE_BIN=$root/aarch64/brindle BRINDLE_EMULATOR=$qemu \
+    "$root/release/tests/e2e/brindle_e2e" --gtest_brief=1
+}
+aarch64
 
 # The fuzz target over the line counter (clang's libFuzzer): a minute on a
 # copy of the corpus in fuzz/corpus, so the run does not grow the repository.

@@ -104,7 +104,9 @@ void WriteManyModules(const TempTree& tree, int count) {
 // output on a pipe or closed, and a signal while it runs.
 pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int out,
             const std::string& errPath, bool unprivileged = false) {
-  std::vector<std::string> argv{CurrentTarget().program};
+  std::vector<std::string> argv;
+  if (!CurrentTarget().emulator.empty()) argv.push_back(CurrentTarget().emulator);
+  argv.push_back(CurrentTarget().program);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());

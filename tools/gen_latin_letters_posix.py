@@ -25,14 +25,11 @@ def entry(cp):
     if category not in ("Lu", "Ll"):
         sys.exit("U+%04X: unexpected category %s" % (cp, category))
     upper = category == "Lu"
-    accent = cp
-    if upper:
-        lower = ch.lower()
-        # U+0130 lowercases to "i" + combining dot, with no precomposed
-        # lowercase of its own: it keeps its own code point, so its dot
-        # still counts as an accent and differs from every other one.
-        if len(lower) == 1 and FIRST <= ord(lower) <= LAST:
-            accent = ord(lower)
+    # The accent key is the code point of the letter's lowercase form. That
+    # of U+0130 is "i" followed by a combining dot, with no precomposed
+    # letter, so it takes the code point of "i", U+0069: it then sorts after
+    # a plain i and before every i with an accent of its own (ì, í, ...).
+    accent = ord(ch.lower()[0]) if upper else cp
     return base.lower(), upper, accent
 
 

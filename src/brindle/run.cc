@@ -1,6 +1,7 @@
 #include "brindle/run.h"
 
 #include <string>
+#include <vector>
 
 #include "brindle/channels.h"
 #include "brindle/walk.h"
@@ -25,7 +26,19 @@ int Run(int argc, char** argv) {
     out.Both(std::string(kTitle) + kEol);
     out.Both(std::string(kCredit) + kEol);
     out.Both(kEol);
-    if (!ParseCommandLine(ProgramArguments(argc, argv), settings, out)) {
+    std::vector<Message> messages;
+    const bool proceed = ParseCommandLine(ProgramArguments(argc, argv), settings, messages);
+    for (const Message& message : messages) {
+      const std::string line = message.text + kEol;
+      if (message.to == Message::To::Console) {
+        out.Console(line);
+      } else if (message.to == Message::To::Log) {
+        out.Log(line);
+      } else {
+        out.Both(line);
+      }
+    }
+    if (!proceed) {
       out.Close();
       return 0;
     }

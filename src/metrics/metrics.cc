@@ -8,8 +8,15 @@ namespace {
 
 constexpr char kEol[] = "\r\n";
 
+// Written before a number that fills its field, unless the row already ends
+// with a space: the number would otherwise run into the text before it, and
+// neither a reader nor a script could tell the figures apart.
+void SeparateField(std::string& out) {
+  if (!out.empty() && out.back() != ' ') out.push_back(' ');
+}
+
 // Right-aligns `value` in `width` characters; a wider number is written in
-// full, never cut.
+// full, never cut. A width of 0 writes the bare number, inside a label.
 void AppendField(std::string& out, int64_t value, size_t width) {
   char digits[24];
   size_t n = 0;
@@ -21,8 +28,18 @@ void AppendField(std::string& out, int64_t value, size_t width) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) digits[n++] = '-';
-  if (n < width) out.append(width - n, ' ');
+  if (n < width) {
+    out.append(width - n, ' ');
+  } else if (width > 0) {
+    SeparateField(out);
+  }
   while (n > 0) out.push_back(digits[--n]);
+}
+
+void AppendRatio(std::string& out, int64_t numerator, int64_t denominator) {
+  const std::string field = FormatRatio(numerator, denominator);
+  if (field[0] != ' ') SeparateField(out);
+  out += field;
 }
 
 }  // namespace
@@ -73,10 +90,10 @@ void Metrics::Report(std::string& console, std::string& log) {
   console += row;
   console += kEol;
   log += row;
-  log += FormatRatio(CommentLines, CodeLines);
-  log += FormatRatio(BlankLines, TotalLines);
-  log += FormatRatio(Terminators, CodeLines);
-  log += FormatRatio(CodeChars, CodeLines);
+  AppendRatio(log, CommentLines, CodeLines);
+  AppendRatio(log, BlankLines, TotalLines);
+  AppendRatio(log, Terminators, CodeLines);
+  AppendRatio(log, CodeChars, CodeLines);
   log += kEol;
   if (IsSummary) {
     console += kEol;

@@ -84,11 +84,30 @@ TEST(MetricsReport, Rows) {
        "abcdefghijklmnopqrstuvwxy      1      0      0      1      0        0        0\r\n"},
       {"empty base name", Counted(false, "", 1, 1, 0, 0, 1, 2, 1),
        "                              1      1      0      0      1        2        1\r\n"},
-      {"wide numbers are written in full",
+      // A number as wide as its field or wider gets one space before it,
+      // unless the text before it already ends with one.
+      {"wide numbers are written in full, each after a space",
        Counted(false, "big", 1000000, 10000000, 0, 0, 0, 123456789, 1234567890),
-       "big                     100000010000000      0      0      01234567891234567890\r\n"},
-      {"negative numbers", Counted(false, "neg", -5, 0, 0, 0, 0, INT64_MIN, 0),
-       "neg                          -5      0      0      0      0-9223372036854775808        0\r\n"},
+       "big                     1000000 10000000      0      0      0 123456789 1234567890\r\n"},
+      {"negative numbers", Counted(false, "neg", -5, 0, 0, 0, -123456, INT64_MIN, -1234567),
+       "neg                          -5      0      0      0 -123456 -9223372036854775808 -1234567\r\n"},
+      {"a wide first number after a padded label needs no space",
+       Counted(false, "m", 10000000, 0, 0, 0, 0, 0, 0),
+       "m                       10000000      0      0      0      0        0        0\r\n"},
+      {"a wide first number after a full label",
+       Counted(false, "abcdefghijklmnopqrstuvwx", 1234567, 0, 0, 0, 0, 0, 0),
+       "abcdefghijklmnopqrstuvwx 1234567      0      0      0      0        0        0\r\n"},
+      {"a label ending in a space needs none more",
+       Counted(false, "abcdefghijklmnopqrstuvw ", 1234567, 0, 0, 0, 0, 0, 0),
+       "abcdefghijklmnopqrstuvw 1234567      0      0      0      0        0        0\r\n"},
+      {"summary of a tree of 11,234,571 lines", [] {
+         Metrics m = Counted(true, ".", 11234571, 11234571, 1, 0, 11234571, 22469613, 11235034);
+         m.Members = 4;
+         return m;
+       }(),
+       ":. (4)                  11234571 11234571      1      0 11234571 22469613 11235034\r\n\r\n"},
+      {"a 30-character label", Counted(false, "abcdefghijklmnopqrstuvwxyz0123", 1234567, 7654321, 0, 0, 0, 0, 0),
+       "abcdefghijklmnopqrstuvwxyz0123 1234567 7654321      0      0      0        0        0\r\n"},
   };
   for (RowCase c : cases) {
     std::string console;
@@ -98,11 +117,11 @@ TEST(MetricsReport, Rows) {
     if (console.empty()) {
       EXPECT_EQ(log, "") << c.what;
     } else {
-      // The log row is the console row with four ratio fields of 7 before
-      // its line end.
+      // The log row is the console row with four ratio fields of 7 or
+      // more before its line end.
       std::string row = console.substr(0, console.find("\r\n"));
       ASSERT_EQ(log.substr(0, row.size()), row) << c.what;
-      EXPECT_EQ(log.size(), console.size() + 28) << c.what;
+      EXPECT_GE(log.size(), console.size() + 28) << c.what;
     }
   }
 }
@@ -124,6 +143,30 @@ TEST(MetricsReport, LogRowCarriesTheRatios) {
   EXPECT_EQ(log,
             "foo                          15     10      3      2      7      300      232"
             "  0.300  0.133  0.700 23.200\r\n");
+}
+
+// A ratio that fills its field gets the same one space as a counter.
+TEST(MetricsReport, WideRatiosAreSeparated) {
+  struct {
+    Metrics record;
+    const char* log;
+  } cases[] = {
+      {Counted(false, "wide", 100, 1, 100, 0, 0, 0, 1),
+       "wide                        100      1    100      0      0        0        1"
+       " 100.000  0.000  0.000  1.000\r\n"},
+      {Counted(false, "wider", 1000, 1, 1000, 0, 1000, 0, 1000),
+       "wider                      1000      1   1000      0   1000        0     1000"
+       " 1000.000  0.000 1000.000 1000.000\r\n"},
+      {Counted(false, "fits", 100, 10, 999, 0, 0, 0, 1),
+       "fits                        100     10    999      0      0        0        1"
+       " 99.900  0.000  0.000  0.100\r\n"},
+  };
+  for (auto& c : cases) {
+    std::string console;
+    std::string log;
+    c.record.Report(console, log);
+    EXPECT_EQ(log, c.log);
+  }
 }
 
 TEST(PrintHeader, BothChannels) {

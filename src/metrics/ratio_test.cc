@@ -97,8 +97,12 @@ TEST(FormatRatioTest, CarriesRunLeft) {
   });
 }
 
+// The field's own text: a value as wide as the field has no space in front;
+// the row puts one there (metrics_test.cc).
 TEST(FormatRatioTest, WideValuesAreWrittenInFull) {
   ExpectRatios({
+      {100, 1, "100.000"},
+      {1000, 1, "1000.000"},
       {1234567, 1000, "1234.567"},
       {2147483647, 1, "2147483647.000"},
       {1000000007, 3, "333333335.667"},

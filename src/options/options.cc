@@ -10,14 +10,17 @@ std::vector<std::string> DefaultFileSpecs() {
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      Settings& settings, Channels& out) {
+                      Settings& settings, std::vector<Message>& messages) {
+  auto console = [&](std::string text) {
+    messages.push_back({Message::To::Console, std::move(text)});
+  };
   std::string fileSpec;
   for (const std::string& argument : arguments) {
     if (argument.size() > 1 && argument[0] == '/') {
       if (argument[1] == 'S' || argument[1] == 's') {
         settings.Recursive = true;
       } else {
-        out.Console(": *** Unrecognized switch: " + argument + kEol);
+        console(": *** Unrecognized switch: " + argument);
       }
       continue;
     }
@@ -31,20 +34,20 @@ bool ParseCommandLine(const std::vector<std::string>& arguments,
       settings.RootDir = value;
       continue;
     }
-    out.Console(": *** Unrecognized parameter: " + argument + kEol);
+    console(": *** Unrecognized parameter: " + argument);
   }
 
   if (fileSpec == "*" || fileSpec == "*.*") {
-    out.Console(": *** Illegal file specification: " + fileSpec + kEol);
+    console(": *** Illegal file specification: " + fileSpec);
     return false;
   }
-  out.Console(": Home Directory is " + settings.RootDir + kEol);
+  console(": Home Directory is " + settings.RootDir);
   if (!IsDirectory(settings.RootDir)) {
-    out.Console(std::string(": *** No such directory!") + kEol);
+    console(": *** No such directory!");
     return false;
   }
-  out.Log(": Home Directory is " + settings.RootDir + kEol);
-  out.Both(kEol);
+  messages.push_back({Message::To::Log, ": Home Directory is " + settings.RootDir});
+  messages.push_back({Message::To::Both, ""});
   if (!fileSpec.empty()) settings.FileSpecs = SplitFileSpec(fileSpec);
   return true;
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "brindle/channels.h"
 
 namespace brindle {
 
@@ -18,11 +17,20 @@ struct Settings {
   bool Recursive = false;
 };
 
-// Applies the arguments (without the program's name) to `settings`, writes
-// the messages and the "Home Directory" lines. Returns false when the run
-// stops here: an illegal file specification or a missing root directory.
+// A line the command line has for the run's output, without its line end,
+// and where it goes. The driver writes them in the order given.
+struct Message {
+  enum class To { Console, Log, Both };
+  To to;
+  std::string text;
+};
+
+// Applies the arguments (without the program's name) to `settings` and
+// appends the messages and the "Home Directory" lines to `messages`. Returns
+// false when the run stops here: an illegal file specification or a missing
+// root directory.
 bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      Settings& settings, Channels& out);
+                      Settings& settings, std::vector<Message>& messages);
 
 }  // namespace brindle
 

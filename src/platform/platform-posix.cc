@@ -467,13 +467,10 @@ std::vector<std::string> ListSubdirectories(const std::string& dir) {
 
 bool IsDirectory(const std::string& path) {
   if (path.empty()) return false;
-  int fd = OpenLongPath(path, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) {
-    // A directory that may be searched but not read is a directory still.
-    struct stat st;
-    return path.size() < kPathStep && ::stat(path.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
-  }
+  // O_PATH asks for no read permission: a directory that may be searched
+  // but not read is a directory still, at any length of its path.
+  int fd = OpenLongPath(path, O_PATH | O_DIRECTORY);
+  if (fd < 0) return false;
   ::close(fd);
   return true;
 }

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "counting/counting.h"
-
 namespace brindle {
 namespace {
 
@@ -40,14 +38,14 @@ class Scratch {
   std::string path_;
 };
 
-InOutError CountFailure(const std::string& path, Metrics& module) {
-  ReadBuffer buffer;
+InOutError OpenFailure(const std::string& path) {
+  SourceFile file;
   try {
-    CountFile(path, module, buffer);
+    file.Open(path);
   } catch (const InOutError& error) {
     return error;
   }
-  ADD_FAILURE() << path << " was counted";
+  ADD_FAILURE() << path << " was opened";
   return InOutError{0, FailSite::LogCreate};
 }
 
@@ -68,12 +66,10 @@ TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
       {dir.At(std::string(300, 'n') + ".c"), ENAMETOOLONG, "Invalid filename"},
   };
   for (const Case& c : cases) {
-    Metrics module = Metrics::Create(false, "m");
-    InOutError error = CountFailure(c.path, module);
+    InOutError error = OpenFailure(c.path);
     EXPECT_EQ(error.code, c.code) << c.path;
     EXPECT_EQ(error.site, FailSite::SourceOpen) << c.path;
     EXPECT_EQ(ErrorText(error.code), c.text) << c.path;
-    EXPECT_EQ(module.TotalLines, 0) << c.path;
   }
 }
 
@@ -140,21 +136,6 @@ TEST(SourceFile, PathsLongerThanPathMax) {
   source.Close();
   // The tree is too deep for a path-based removal.
   EXPECT_EQ(std::system(("rm -rf '" + dir.path() + "'/*").c_str()), 0);
-}
-
-// The files of /sys show a size of one page and hold less.
-TEST(CountFile, FileThatEndsBeforeItsSizeAddsNothing) {
-  const char kShort[] = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat st;
-  if (::stat(kShort, &st) != 0 || st.st_size != 4096) GTEST_SKIP() << "no such /sys file here";
-  Metrics module = Metrics::Create(false, "m");
-  InOutError error = CountFailure(kShort, module);
-  EXPECT_EQ(error.code, kReadBeyondEnd);
-  EXPECT_EQ(error.site, FailSite::SourceRead);
-  EXPECT_EQ(ErrorText(error.code), "Read beyond end of file");
-  EXPECT_EQ(module.Members, 0);
-  EXPECT_EQ(module.TotalLines, 0);
-  EXPECT_EQ(module.TotalChars, 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "options/command_line.h"
+#include "platform/windows_arguments.h"
 
 namespace brindle {
 

@@ -39,7 +39,7 @@ TEST(Win32Labels, BackslashAndDriveColonEndAPathPrefix) {
 }
 
 TEST(Win32ProgramFileName, TheModuleWithoutItsDirectory) {
-  EXPECT_EQ(ProgramFileName("ignored"), "brindle_unit.exe");
+  EXPECT_EQ(ProgramFileName("ignored"), "brindle_platform_test.exe");
 }
 
 // The properties the file list's order must have, as the user locale's

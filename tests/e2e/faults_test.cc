@@ -557,6 +557,53 @@ TEST(Paths, DeepNesting) {
   }
 }
 
+// A root that may be searched but not read is a directory all the same,
+// however long its path: short, at the length where the program starts to
+// take a path in steps, up to the longest the system takes at once, beyond.
+TEST(Paths, SearchOnlyRootOfAnyLength) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions";
+  // Root runs the program as nobody, so 0711 binds; anyone else runs it as
+  // the owner, whom 0111 keeps from reading.
+  const mode_t mode = RunningAsRoot() ? 0711 : 0111;
+  for (size_t length : {6, 2047, 2048, 3000, 4095, 6000}) {
+    SCOPED_TRACE(length);
+    TempTree tree;
+    ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+    // Components of 199 characters, the last one cut to give the length;
+    // made one below the other, since the whole path may be too long.
+    std::string root;
+    int parent = ::open(tree.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(parent, 0);
+    std::string last;
+    while (true) {
+      last = length - root.size() > 200 ? std::string(199, 'd')
+                                        : std::string(length - root.size(), 's');
+      root += last;
+      ASSERT_EQ(::mkdirat(parent, last.c_str(), 0755), 0);
+      if (root.size() == length) break;
+      root += "/";
+      int next = ::openat(parent, last.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(parent);
+      ASSERT_GE(next, 0);
+      parent = next;
+    }
+    ASSERT_EQ(::fchmodat(parent, last.c_str(), mode, 0), 0);
+    RunOptions options;
+    options.args = {"root=" + root};
+    options.asUnprivileged = true;
+    RunResult r = RunBrindle(tree.path(), options);
+    ASSERT_EQ(::fchmodat(parent, last.c_str(), 0755, 0), 0);
+    ::close(parent);
+    RemoveNested(tree);
+    // Its entries cannot be listed, so nothing is counted.
+    const std::string report = Lines(": Home Directory is " + root +
+                                     "\n\n: Directories scanned: 1\n: === Brindle done.\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, ConsoleBanner() + report);
+    EXPECT_EQ(r.log, LogBanner() + report);
+  }
+}
+
 // Bytes that are not text: control bytes, NUL, bytes above 127, carriage
 // returns without line feeds.
 TEST(Content, AnyBytesAreCounted) {
@@ -575,9 +622,9 @@ TEST(Content, AnyBytesAreCounted) {
       {"NUL inside", std::string("a\0\0b;\n", 6),
        "      1      1      0      0      1        5        4", "  0.000  0.000  1.000  4.000"},
       {"bytes 128 to 255", high + "\n",
-       "      1      1      0      0      0      128      127", "  0.000  0.000  0.000127.000"},
+       "      1      1      0      0      0      128      127", "  0.000  0.000  0.000 127.000"},
       {"every byte value", everyByte,
-       "      2      1      0      1      1      223      222", "  0.000  0.500  1.000222.000"},
+       "      2      1      0      1      1      223      222", "  0.000  0.500  1.000 222.000"},
       {"CR only", "a;\rb;\rc;\r",
        "      1      1      0      0      3        6        5", "  0.000  0.000  3.000  5.000"},
   };
@@ -606,9 +653,9 @@ TEST(Content, HugeFiles) {
     const char* ratios;
   } cases[] = {
       {"sparse", int64_t{5} << 29,
-       "      1      1      0      0      126843545602684354559",
-       "  0.000  0.000  1.0002684354559.000"},
-      {"one line", 0, "      1      069999999      1      0210000000        1",
+       "      1      1      0      0      1 2684354560 2684354559",
+       "  0.000  0.000  1.000 2684354559.000"},
+      {"one line", 0, "      1      0 69999999      1      0 210000000        1",
        "    Nan  1.000    Nan    Nan"},
   };
   for (const Case& c : cases) {

@@ -106,6 +106,44 @@ foo                          15     10      3      2      7      300      232
 )"));
 }
 
+// Totals of eight digits and more: a number as wide as its field gets one
+// space before it, so the figures of a big tree can still be told apart,
+// while a short label still pads to 24 characters.
+TEST(Walk, NumbersThatFillTheirFieldAreSeparated) {
+  TempTree tree;
+  tree.Write("m.c", Repeat("x;\n", 10000000));
+  tree.Write("n.c", Repeat("x;\n", 1000000));
+  // One line of 473 characters: a code piece of 465 and a comment.
+  tree.Write("o.c", Repeat("x;\n", 234570) + std::string(464, 'a') + "; //ccccc\n");
+  tree.Write("p.c", "");
+  RunResult r = RunBrindle(tree.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+
+: Directory: .
+)" + std::string(kHeader) + R"(m                       10000000 10000000      0      0 10000000 20000000 10000000
+n                       1000000 1000000      0      0 1000000  2000000  1000000
+o                        234571 234571      1      0 234571   469613   235034
+p                             0      0      0      0      0        0        0
+:. (4)                  11234571 11234571      1      0 11234571 22469613 11235034
+
+: Directories scanned: 1
+: === Brindle done.
+)"));
+  EXPECT_EQ(r.log, LogBanner() + Lines(R"(: Home Directory is .
+
+: Directory: .
+)" + std::string(kLogHeader) + R"(m                       10000000 10000000      0      0 10000000 20000000 10000000  0.000  0.000  1.000  1.000
+n                       1000000 1000000      0      0 1000000  2000000  1000000  0.000  0.000  1.000  1.000
+o                        234571 234571      1      0 234571   469613   235034  0.000  0.000  1.000  1.002
+p                             0      0      0      0      0        0        0    Nan    Nan    Nan    Nan
+:. (4)                  11234571 11234571      1      0 11234571 22469613 11235034  0.000  0.000  1.000  1.000
+
+: Directories scanned: 1
+: === Brindle done.
+)"));
+}
+
 const char kEmptyRun[] = R"(: Home Directory is .
 
 : Directories scanned: 1
@@ -184,6 +222,34 @@ foo                           1      1      0      0      1        4        3
 : Directories scanned: 1
 : === Brindle done.
 )"));
+}
+
+// U+0130 (I with dot above) takes the accent of its lowercase form, i, so
+// it sorts before i grave (U+00EC): files and sub-directories alike.
+TEST(Walk, DottedCapitalISortsBeforeIGrave) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "the Windows build sorts by the system's collation";
+  const std::string dotted = "\xC4\xB0";
+  const std::string grave = "\xC3\xAC";
+  TempTree tree;
+  tree.Write(grave + ".c", "x;\n");
+  tree.Write(dotted + ".c", "yy;\n");
+  tree.Write(grave + "/a.c", "x;\n");
+  tree.Write(dotted + "/a.c", "yy;\n");
+  RunResult r = RunBrindle(tree.path(), {"/S"});
+  // Labels pad by bytes: each of these letters is two.
+  auto row = [](const std::string& label, const char* fields) {
+    return label + std::string(24 - label.size(), ' ') + fields + "\n";
+  };
+  const char kX[] = "      1      1      0      0      1        2        1";
+  const char kY[] = "      1      1      0      0      1        3        2";
+  EXPECT_EQ(r.out, ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n" +
+                                           std::string(kHeader) + row(dotted, kY) + row(grave, kX) +
+                                           ": Directory: .{/}" + dotted + "\n" + kHeader +
+                                           row("a", kY) + row(":" + dotted + " (1)", kY) + "\n" +
+                                           ": Directory: .{/}" + grave + "\n" + kHeader +
+                                           row("a", kX) + row(":" + grave + " (1)", kX) + "\n" +
+                                           row(":. (4)", "      4      4      0      0      4       10        6") +
+                                           "\n: Directories scanned: 3\n: === Brindle done.\n"));
 }
 
 TEST(Walk, ModuleOfSeveralFilesAndModuleOfEmptyFiles) {

@@ -1,0 +1,31 @@
+# The program is built as one library per folder of src/, each linking only
+# the layers below it: platform at the bottom, metrics and counting on it,
+# options, and the driver, walk and channels (src/brindle) at the top.
+#
+# Headers are included as "<folder>/<name>.h". Each library publishes its
+# folder through an include directory of its own that holds nothing else
+# (build/include/<folder>/<folder> is a link to src/<folder>), so a target
+# sees the headers of exactly the libraries it links: an include that runs
+# up the layers, or sideways to a layer not linked, does not compile.
+
+# Warnings for Brindle's own targets; GoogleTest and the like keep their own.
+function(brindle_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(BRINDLE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# brindle_layer(<target> SOURCES <files>... [LINKS <layers>...])
+# The library of the folder this is called from.
+function(brindle_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LINKS")
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(published ${PROJECT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${published})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${published}/${folder} SYMBOLIC)
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${published})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  brindle_warnings(${target})
+endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual page renders without a single warning, and names the version
-# the program's banner prints.
+# The manual page renders without a single warning, names the version the
+# program's banner prints, and carries the build's date.
 #
 #   man_test.sh MANPAGE PROGRAM [EMULATOR]
 # Exits 77 (skipped) when mandoc or groff is missing, unless
@@ -42,6 +42,12 @@ trap 'rm -rf "$tmp"' EXIT
 banner=$(cd "$tmp" && $emulator "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2
+  status=1
+fi
+# The date is filled in by the build, from BRINDLE_DATE in CMakeLists.txt.
+page_date=$(sed -n 's/^\.TH BRINDLE 1 \([^ ]*\) .*/\1/p' "$page")
+if ! [[ $page_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]]; then
+  echo "date: manual page says '$page_date', not YYYY-MM-DD" >&2
   status=1
 fi
 exit $status

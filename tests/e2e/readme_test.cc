@@ -1,5 +1,5 @@
-// Every example of the README, run with the real program: the README cannot
-// promise counts the program does not print.
+// Every example of the README and of doc/counting.md, run with the real
+// program: the documents cannot promise counts the program does not print.
 //
 // An example is an HTML comment "<!-- example [NAME] [cr|crlf|noeol] -->"
 // followed by fenced blocks. Blocks before the one that starts with "$ " are
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,8 +20,8 @@
 
 #include "e2e/harness.h"
 
-#ifndef BRINDLE_README_PATH
-#error "BRINDLE_README_PATH must name README.md"
+#ifndef BRINDLE_SOURCE_DIR
+#error "BRINDLE_SOURCE_DIR must name the source tree"
 #endif
 
 namespace brindle::e2e {
@@ -83,8 +84,8 @@ std::string Joined(const std::vector<std::string>& block, const Example& example
   return text;
 }
 
-std::vector<Example> ParseReadme() {
-  std::vector<std::string> lines = ReadLines(BRINDLE_README_PATH);
+std::vector<Example> ParseExamples(const std::string& path) {
+  std::vector<std::string> lines = ReadLines(path);
   std::vector<Example> examples;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& marker = lines[i];
@@ -240,18 +241,20 @@ bool Matches(const std::vector<std::string>& expected, const std::vector<std::st
   return true;
 }
 
-const std::vector<Example>& Examples() {
-  static const std::vector<Example> examples = ParseReadme();
-  return examples;
-}
+// The documents whose examples are run, relative to the source tree.
+const char* const kDocuments[] = {"README.md", "doc/counting.md"};
 
-// One test for all examples, so that a build whose report differs (Windows)
-// skips them once; a failure names the example by its README line.
-TEST(Readme, ExamplesPrintWhatTheReadmeShows) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "the README's examples show the POSIX build";
-  ASSERT_FALSE(Examples().empty()) << "no example marker found in " << BRINDLE_README_PATH;
-  for (const Example& example : Examples()) {
-    SCOPED_TRACE("README.md line " + std::to_string(example.line));
+// One test per document, so that a build whose report differs (Windows)
+// skips them at once; a failure names the example by its line.
+class Documents : public testing::TestWithParam<const char*> {};
+
+TEST_P(Documents, ExamplesPrintWhatTheyShow) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "the examples show the POSIX build";
+  const std::string path = std::string(BRINDLE_SOURCE_DIR) + "/" + GetParam();
+  const std::vector<Example> examples = ParseExamples(path);
+  ASSERT_FALSE(examples.empty()) << "no example marker found in " << path;
+  for (const Example& example : examples) {
+    SCOPED_TRACE(std::string(GetParam()) + " line " + std::to_string(example.line));
     EXPECT_EQ(example.error, "");
     if (!example.error.empty()) continue;
     TempTree tree;
@@ -262,9 +265,18 @@ TEST(Readme, ExamplesPrintWhatTheReadmeShows) {
     std::string shown;
     for (const std::string& line : example.expected) shown += line + "\n";
     EXPECT_TRUE(Matches(example.expected, OutputLines(printed)))
-        << "README shows:\n" << shown << "the program printed:\n" << printed;
+        << GetParam() << " shows:\n" << shown << "the program printed:\n" << printed;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, Documents, testing::ValuesIn(kDocuments),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace brindle::e2e

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # Brindle side by side with `wc -l`, cloc and SLOCCount's C counter on the C
-# and C++ files of the Linux 6.1 source tree, one core, warm page cache.
+# and C++ files of the Linux 6.1 source tree, one core, and with the least
+# any of them must do: bench/io_floor, which only opens, fstats, reads to the
+# size and closes the same files in the same order.
 #
 #   BRINDLE_BENCH_CACHE  where the tree is unpacked and reused
 #                        (default: ~/.cache/brindle-bench)
-#   BRINDLE_BENCH_RUNS   timed runs of brindle and wc (default: 7)
+#   BRINDLE_BENCH_RUNS   timed rounds (default: 7)
 #   BRINDLE_BENCH_CPU    the core every command is pinned to (default: the last)
 #   BRINDLE_BENCH_CLOC=0 leaves cloc out (it takes about two minutes)
+#   BRINDLE_BENCH_COLD=0 leaves the cold runs out
 #
 # Every tool reads exactly the files Brindle counts: the eight default
 # patterns (letters in any case), regular files and links to regular files,
 # in the root and in every directory below that has no "." in its name and is
-# not a link. Brindle and wc are timed by hyperfine (median wall time of
-# several runs, mean user time); cloc and SLOCCount run once. Peak memory is
-# the maximum resident set size that /usr/bin/time reports for one more run.
+# not a link; wc and the floor get them in the order Brindle opens them.
+#
+# Warm: the page cache holds every file. Cold: before each run every file's
+# pages are dropped (posix_fadvise DONTNEED, which needs no privilege; the
+# directories stay cached). Each round runs every command once, one after
+# the other, so a load that comes and goes on the machine falls on all of
+# them alike; the tables give medians over the rounds. cloc and SLOCCount run
+# once, warm. Peak memory is the maximum resident set size that
+# /usr/bin/time reports for one more run.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,6 +54,7 @@ command -v hyperfine >/dev/null || missing+=(hyperfine)
 [ -x /usr/bin/time ] || missing+=(time)
 command -v taskset >/dev/null || missing+=(util-linux)
 command -v cmake >/dev/null || missing+=(cmake)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 if [ "${BRINDLE_BENCH_CLOC:-1}" != 0 ] && ! command -v cloc >/dev/null; then missing+=(cloc); fi
 if [ ${#missing[@]} -gt 0 ]; then install "${missing[@]}"; fi
 
@@ -58,13 +68,14 @@ if [ ! -f "$cache/$tree.unpacked" ]; then
 fi
 
 build=${BRINDLE_BUILD_ROOT:-$top/build}/kernel-bench
-say "building Brindle (Release) in $build"
+say "building Brindle and io_floor (Release) in $build"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target brindle >/dev/null
+  -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target brindle io_floor >/dev/null
 brindle=$build/brindle
+floor=$build/bench/io_floor
 
 # Everything runs in the cache, so every path is relative to it and the
 # report (and brindle.log) do not depend on where the cache is.
@@ -73,7 +84,8 @@ find "$tree" -type d -name '*.*' ! -path "$tree" -prune -o \
   \( -type f -o -type l -xtype f \) \
   \( -iname '*.cpp' -o -iname '*.cxx' -o -iname '*.c' -o -iname '*.cc' \
   -o -iname '*.h' -o -iname '*.hh' -o -iname '*.hxx' -o -iname '*.hpp' \) \
-  -print0 >files0
+  -print0 >found0
+"$floor" --order found0 >files0
 tr '\0' '\n' <files0 >files
 nfiles=$(tr -cd '\0' <files0 | wc -c)
 bytes=$(du -cbLl --files0-from=files0 | tail -n 1 | cut -f 1)
@@ -81,12 +93,40 @@ bytes=$(du -cbLl --files0-from=files0 | tail -n 1 | cut -f 1)
 pin=(taskset -c "$cpu")
 brindle_cmd="${pin[*]} $brindle /S root=$tree"
 wc_cmd="${pin[*]} wc -l --files0-from=files0"
+floor_cmd="${pin[*]} $floor files0"
+ahead_cmd="${pin[*]} $floor --ahead 32 files0"
+drop_cmd="$floor --drop files0"
 
-say "warming the page cache, then $runs timed runs each of brindle and wc on core $cpu"
+# Appends one line per command to rounds.csv: mode,name,wall,user,system.
+round() {
+  local mode=$1
+  shift
+  hyperfine -N --style none --runs 1 --export-csv round.csv "$@" >/dev/null 2>&1 ||
+    die "a $mode run failed"
+  awk -F, -v mode="$mode" 'NR > 1 { print mode "," $1 "," $2 "," $5 "," $6 }' round.csv >>rounds.csv
+}
+
+say "warming the page cache, then $runs rounds of brindle, wc and io_floor on core $cpu"
 "$brindle" /S root=$tree >report.txt
 xargs -0 cat <files0 >/dev/null
-hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv hyperfine.csv \
-  -n brindle "$brindle_cmd" -n wc "$wc_cmd" >&2
+: >rounds.csv
+for ((r = 1; r <= runs; r++)); do
+  round warm -n brindle "$brindle_cmd" -n wc "$wc_cmd" -n floor "$floor_cmd"
+done
+if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
+  say "$runs cold rounds, every file's pages dropped before each run"
+  for ((r = 1; r <= runs; r++)); do
+    round cold --prepare "$drop_cmd" -n brindle "$brindle_cmd" -n wc "$wc_cmd" \
+      -n floor "$floor_cmd" -n floor-ahead32 "$ahead_cmd"
+  done
+  "$floor" files0  # warm again for what follows
+fi
+
+# The median of one column (3 wall, 4 user, 5 system) of a mode's command.
+median() {
+  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv |
+    sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
 
 # name wall user system peak-KB, from one run under /usr/bin/time.
 measure() {
@@ -101,6 +141,7 @@ measure() {
 results=()
 results+=("$(measure brindle report.txt "$brindle" /S root=$tree)")
 results+=("$(measure wc /dev/null wc -l --files0-from=files0)")
+results+=("$(measure floor /dev/null "$floor" files0)")
 if [ "${BRINDLE_BENCH_CLOC:-1}" != 0 ]; then
   say "cloc, once"
   results+=("$(measure cloc /dev/null cloc --list-file=files --quiet)")
@@ -110,35 +151,53 @@ if command -v c_count >/dev/null; then
   results+=("$(measure sloccount /dev/null c_count -f files)")
 fi
 
-median() { awk -F, -v n="$1" '$1 == n { print $4 }' hyperfine.csv; }
-meanuser() { awk -F, -v n="$1" '$1 == n { print $5 }' hyperfine.csv; }
-meansys() { awk -F, -v n="$1" '$1 == n { print $6 }' hyperfine.csv; }
-
 echo
-echo "Linux 6.1: $nfiles files, $bytes bytes; one core (taskset -c $cpu), warm page cache"
+echo "Linux 6.1: $nfiles files, $bytes bytes; one core (taskset -c $cpu)"
 echo "brindle console output: $(sha256sum <report.txt | cut -d ' ' -f 1) (sha256)"
 echo
-printf '%-10s %10s %10s %10s %12s  %s\n' tool "wall s" "user s" "sys s" "peak RSS MB" measured
-for line in "${results[@]}"; do
-  read -r name wall user sys rss <<<"$line"
-  if [ "$name" = brindle ] || [ "$name" = wc ]; then
-    printf '%-10s %10.3f %10.3f %10.3f %12.1f  %s\n' "$name" "$(median "$name")" \
-      "$(meanuser "$name")" "$(meansys "$name")" "$(div "$rss" 1024)" \
-      "median of $runs runs (user, sys: mean)"
-  else
-    printf '%-10s %10.3f %10.3f %10.3f %12.1f  %s\n' "$name" "$wall" "$user" "$sys" \
-      "$(div "$rss" 1024)" "one run"
-  fi
+printf '%-14s %-5s %8s %8s %8s %12s  %s\n' tool cache "wall s" "user s" "sys s" "peak RSS MB" measured
+modes=(warm)
+[ "${BRINDLE_BENCH_COLD:-1}" != 0 ] && modes+=(cold)
+for mode in "${modes[@]}"; do
+  for line in "${results[@]}" "floor-ahead32 - - - -"; do
+    read -r name wall user sys rss <<<"$line"
+    case $name in
+      brindle | wc | floor | floor-ahead32)
+        [ -n "$(median "$mode" "$name" 3)" ] || continue
+        peak=-
+        [ "$mode" = warm ] && [ "$rss" != - ] && peak=$(printf '%.1f' "$(div "$rss" 1024)")
+        printf '%-14s %-5s %8.3f %8.3f %8.3f %12s  %s\n' "$name" "$mode" \
+          "$(median "$mode" "$name" 3)" "$(median "$mode" "$name" 4)" \
+          "$(median "$mode" "$name" 5)" "$peak" "median of $runs rounds" ;;
+      *)
+        [ "$mode" = warm ] || continue
+        printf '%-14s %-5s %8.3f %8.3f %8.3f %12.1f  %s\n' "$name" "$mode" "$wall" "$user" \
+          "$sys" "$(div "$rss" 1024)" "one run" ;;
+    esac
+  done
 done
 
-brindle_wall=$(median brindle)
+# The ratios of median wall times, warm and cold.
+ratio() { div "$(median "$1" "$2" 3)" "$(median "$1" "$3" 3)"; }
 echo
-printf '%-18s %6.2f  (median wall times)\n' brindle/wc "$(div "$brindle_wall" "$(median wc)")"
+printf '%-22s %8s %8s\n' "wall time ratio" warm cold
+row() {
+  local cold=-
+  [ "${BRINDLE_BENCH_COLD:-1}" != 0 ] && cold=$(printf '%.2f' "$(ratio cold "$2" "$3")")
+  printf '%-22s %8.2f %8s\n' "$1" "$(ratio warm "$2" "$3")" "$cold"
+}
+row "brindle / floor" brindle floor
+row "brindle / wc -l" brindle wc
+row "wc -l / floor" wc floor
+if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
+  printf '%-22s %8s %8.2f\n' "floor-ahead32 / floor" - "$(ratio cold floor-ahead32 floor)"
+fi
+brindle_wall=$(median warm brindle 3)
 for line in "${results[@]}"; do
   read -r name wall _ <<<"$line"
   case $name in
     cloc | sloccount)
-      printf '%-18s %6.1f  (its one run over the median of brindle)\n' "$name/brindle" \
-        "$(div "$wall" "$brindle_wall")" ;;
+      printf '%-22s %8.1f %8s  (its one run over the median of brindle)\n' "$name / brindle" \
+        "$(div "$wall" "$brindle_wall")" - ;;
   esac
 done

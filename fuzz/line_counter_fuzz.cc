@@ -1,7 +1,8 @@
 // Any bytes as a source file: the line counter must not crash, must give the
-// same counts however the file is cut into blocks, must agree with the line
-// rules on what they define simply (lines and their trimmed lengths), with
-// the literal model on short inputs, and must take time linear in the input.
+// same counts with every line scan and however the file is cut into blocks,
+// must agree with the line rules on what they define simply (lines and their
+// trimmed lengths), with the scalar scan on inputs of every size and with the
+// literal model on short ones, and must take time linear in the input.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,16 +12,17 @@
 #include <vector>
 
 #include "counting/counting.h"
+#include "counting/scan.h"
 #include "support/reference_counter.h"
 
 namespace {
 
+using brindle::Counters;
 using brindle::LineCounter;
-using brindle::Metrics;
-using brindle::reference::Counts;
+using brindle::ScanKind;
 
 struct Result {
-  Counts counts;
+  Counters counts;
   bool inBlockComment = false;
   bool operator==(const Result& o) const {
     return counts == o.counts && inBlockComment == o.inBlockComment;
@@ -30,7 +32,7 @@ struct Result {
 // Counts `bytes` handed over in blocks whose sizes `next` gives.
 template <typename Sizes>
 Result Count(std::string_view bytes, Sizes next) {
-  Metrics record = Metrics::Create(false, "fuzz");
+  Counters record;
   LineCounter counter(record);
   size_t at = 0;
   while (at < bytes.size()) {
@@ -39,30 +41,34 @@ Result Count(std::string_view bytes, Sizes next) {
     at += n;
   }
   counter.Finish();
-  return Result{{record.TotalLines, record.CodeLines, record.CommentLines, record.BlankLines,
-                 record.Terminators, record.TotalChars, record.CodeChars},
-                counter.InBlockComment};
+  return Result{record, counter.InBlockComment};
 }
 
 std::string Show(const Result& r) {
-  const Counts& c = r.counts;
-  char text[200];
-  std::snprintf(text, sizeof text, "%lld %lld %lld %lld %lld %lld %lld block=%d",
-                static_cast<long long>(c.TotalLines), static_cast<long long>(c.CodeLines),
-                static_cast<long long>(c.CommentLines), static_cast<long long>(c.BlankLines),
-                static_cast<long long>(c.Terminators), static_cast<long long>(c.TotalChars),
-                static_cast<long long>(c.CodeChars), r.inBlockComment);
-  return text;
+  return brindle::Show(r.counts) + " block=" + (r.inBlockComment ? "1" : "0");
 }
 
-[[noreturn]] void Fail(const char* what, const Result& a, const Result& b) {
-  std::fprintf(stderr, "%s\n  got:      %s\n  expected: %s\n", what, Show(a).c_str(),
-               Show(b).c_str());
+[[noreturn]] void Fail(const char* what, ScanKind scan, const Result& a, const Result& b) {
+  std::fprintf(stderr, "%s (%s scan)\n  got:      %s\n  expected: %s\n", what,
+               brindle::ScanName(scan), Show(a).c_str(), Show(b).c_str());
   std::abort();
 }
 
+// The scans the machine has, and the inputs checked with each, printed at
+// exit so a run shows that every one was exercised.
+const std::vector<ScanKind> scans = brindle::AvailableScans();
+std::vector<long long> checked(scans.size());
+
+void PrintChecked() {
+  std::fprintf(stderr, "line_counter_fuzz: inputs checked per scan:");
+  for (size_t i = 0; i < scans.size(); ++i) {
+    std::fprintf(stderr, " %s %lld", brindle::ScanName(scans[i]), checked[i]);
+  }
+  std::fprintf(stderr, "\n");
+}
+
 void Check(bool ok, const char* what, const Result& r) {
-  if (!ok) Fail(what, r, r);
+  if (!ok) Fail(what, brindle::ActiveScan(), r, r);
 }
 
 // What the line rules say without classifying: a line ends at each line
@@ -96,15 +102,21 @@ double SecondsFor(std::string_view unit, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::atexit(PrintChecked);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  // Every instruction set the line scan is built for, the fastest last so
-  // that it stays in use; each must give the same counts, in any blocks.
+  // Every line scan the machine has, the scalar one first and the fastest
+  // last so that it stays in use; each must give the scalar scan's counts,
+  // in any blocks.
   Result whole;
-  bool first = true;
-  for (brindle::ScanIsa isa : {brindle::ScanIsa::Baseline, brindle::ScanIsa::Avx2}) {
-    if (!brindle::UseScan(isa)) continue;
+  for (size_t i = 0; i < scans.size(); ++i) {
+    const ScanKind scan = scans[i];
+    brindle::UseScan(scan);
     const Result one = Count(bytes, [&](size_t) { return bytes.size(); });
     const Result single = Count(bytes, [](size_t) { return size_t{1}; });
     // Block sizes taken from the input itself, so the fuzzer steers the cuts.
@@ -116,15 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t at = bytes.empty() ? 0 : (static_cast<size_t>(data[0]) * 251 + size) % size;
     const Result halves =
         Count(bytes, [&](size_t from) { return from == 0 && at > 0 ? at : size; });
-    if (!first && !(one == whole)) Fail("instruction sets differ", one, whole);
-    if (!(single == one)) Fail("blocks of one byte differ from one block", single, one);
-    if (!(cut == one)) Fail("blocks cut by the input differ from one block", cut, one);
-    if (!(halves == one)) Fail("two blocks differ from one block", halves, one);
+    if (scan != ScanKind::Scalar && !(one == whole)) {
+      Fail("differs from the scalar scan", scan, one, whole);
+    }
+    if (!(single == one)) Fail("blocks of one byte differ from one block", scan, single, one);
+    if (!(cut == one)) Fail("blocks cut by the input differ from one block", scan, cut, one);
+    if (!(halves == one)) Fail("two blocks differ from one block", scan, halves, one);
     whole = one;
-    first = false;
+    checked[i] += 1;
   }
 
-  const Counts& c = whole.counts;
+  const Counters& c = whole.counts;
   int64_t lines = 0;
   int64_t chars = 0;
   LinesAndChars(bytes, lines, chars);
@@ -144,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brindle::reference::Counter model;
     model.CountFile(bytes);
     Result expected{model.counts, model.InBlockComment};
-    if (!(whole == expected)) Fail("differs from the literal rules", whole, expected);
+    if (!(whole == expected)) {
+      Fail("differs from the literal rules", brindle::ActiveScan(), whole, expected);
+    }
   }
 
   // Linear time: the input repeated to 256 KB takes a few milliseconds even

@@ -1,10 +1,13 @@
 #include "brindle/run.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "brindle/channels.h"
 #include "brindle/walk.h"
+#include "counting/scan.h"
 #include "options/options.h"
 #include "platform/platform.h"
 
@@ -14,9 +17,24 @@ namespace {
 constexpr char kTitle[] = ": === Brindle v" BRINDLE_VERSION " (2004/05/27)";
 constexpr char kCredit[] = ":     Lines, comments and statements of C and C++ source trees";
 
+// BRINDLE_SCAN forces one line scan (scalar, sse2, avx2), so the tests can
+// run every scan the machine has; the counts are the same with each. A name
+// that is not a scan of this build and processor stops the run before it
+// writes anything: a test that asked for a scan must not pass on another.
+bool ForceScan() {
+  const char* name = std::getenv("BRINDLE_SCAN");
+  if (!name || !*name || UseScanNamed(name)) return true;
+  std::string scans;
+  for (ScanKind kind : AvailableScans()) scans += std::string(" ") + ScanName(kind);
+  std::fprintf(stderr, "BRINDLE_SCAN=%s is not a line scan of this build and processor:%s\n",
+               name, scans.c_str());
+  return false;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
+  if (!ForceScan()) return 2;
   InitPlatform();
   Channels out;
   Settings settings;

@@ -11,24 +11,13 @@ namespace brindle {
 namespace {
 
 // A directory whose walk is under way. The walk keeps these on its own
-// stack rather than the call stack, so a tree of any depth is walked. The
-// frames share one path string and keep only its length: a path in every
-// frame would cost memory quadratic in the depth.
+// stack rather than the call stack, so a tree of any depth is walked; the
+// path is the Directory's, one string for all of them.
 struct Frame {
-  size_t pathLength = 0;
   Metrics record;
   std::vector<std::string> subdirs;
   size_t next = 0;
 };
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  std::string path;
-  path.reserve(dir.size() + 1 + name.size());
-  path += dir;
-  path += kPathSeparator;
-  path += name;
-  return path;
-}
 
 void Report(Metrics& record, Channels& out) {
   std::string console;
@@ -39,12 +28,12 @@ void Report(Metrics& record, Channels& out) {
 
 // The matching files of `dir`, in the collation's order, each name once
 // even when several patterns find it.
-std::vector<std::string> SourceFiles(const std::string& dir,
+std::vector<std::string> SourceFiles(Directory& dir,
                                      const std::vector<std::string>& patterns) {
   std::vector<std::string> names;
   for (const std::string& pattern : patterns) {
     if (pattern.empty()) continue;
-    std::vector<std::string> found = ListFiles(dir, pattern);
+    std::vector<std::string> found = dir.ListFiles(pattern);
     names.insert(names.end(), std::make_move_iterator(found.begin()),
                  std::make_move_iterator(found.end()));
   }
@@ -63,11 +52,11 @@ std::vector<std::string> SourceFiles(const std::string& dir,
 
 // The table of one directory: a row per module, modules cut where the base
 // name changes byte for byte.
-void ScanFiles(const std::string& dir, const Settings& settings, Metrics& dirRecord,
+void ScanFiles(Directory& dir, const Settings& settings, Metrics& dirRecord,
                ReadBuffer& buffer, Channels& out) {
   std::vector<std::string> names = SourceFiles(dir, settings.FileSpecs);
   if (names.empty()) return;
-  out.Both(": Directory: " + dir + kEol);
+  out.Both(": Directory: " + dir.Path() + kEol);
   std::string console;
   std::string log;
   PrintHeader(console, log);
@@ -85,7 +74,9 @@ void ScanFiles(const std::string& dir, const Settings& settings, Metrics& dirRec
       prev.assign(base);
       module = Metrics::Create(false, prev);
     }
-    CountFile(JoinPath(dir, name), module, buffer);
+    SourceFile file;
+    file.Open(dir, name);
+    CountFile(file, module, buffer);
   }
   Report(module, out);
   dirRecord.Add(module);
@@ -101,9 +92,8 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
   int64_t dirCount = 0;
   ReadBuffer buffer;
   std::vector<Frame> stack;
-  // The path of the directory being entered or, between entries, of one
-  // further up: each step cuts it back to its parent's length.
-  std::string dir = settings.RootDir;
+  Directory dir;
+  dir.Open(settings.RootDir);
 
   // A sub-directory's record is named by its last component alone, which is
   // all its row shows.
@@ -112,8 +102,7 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
     Frame frame;
     frame.record = Metrics::Create(true, std::move(name));
     ScanFiles(dir, settings, frame.record, buffer, out);
-    if (settings.Recursive) frame.subdirs = ListSubdirectories(dir);
-    frame.pathLength = dir.size();
+    if (settings.Recursive) frame.subdirs = dir.ListSubdirectories();
     stack.push_back(std::move(frame));
   };
 
@@ -123,15 +112,16 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
     if (top.next < top.subdirs.size()) {
       std::string name = std::move(top.subdirs[top.next]);
       ++top.next;
-      dir.resize(top.pathLength);
-      dir += kPathSeparator;
-      dir += name;
+      dir.Enter(name);
       enter(std::move(name));
       continue;
     }
     Metrics done = std::move(top.record);
     stack.pop_back();
-    if (!stack.empty()) stack.back().record.Add(done);
+    if (!stack.empty()) {
+      dir.Leave();
+      stack.back().record.Add(done);
+    }
     Report(done, out);
   }
   return dirCount;

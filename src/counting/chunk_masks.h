@@ -8,9 +8,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#define BRINDLE_HAVE_SSE2_CHUNKS 1
 #endif
-// Clang has no target pragma; it builds the baseline scan only.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// GCC and Clang both build AVX2 code for functions that ask for it, whatever
+// the target of the rest of the program; the processor is checked at run time.
+#if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define BRINDLE_HAVE_AVX2_CHUNKS 1
 #endif
@@ -49,9 +51,9 @@ inline ChunkMasks ClassifyChunkBytes(const unsigned char* s) {
   return m;
 }
 
-#if defined(__SSE2__)
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
 // Every x86-64 processor has SSE2: sixteen bytes per compare.
-inline ChunkMasks ClassifyChunk(const unsigned char* s) {
+inline ChunkMasks ClassifyChunkSse2(const unsigned char* s) {
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i above32 = _mm_set1_epi8(33);
   const __m128i space = _mm_set1_epi8(' ');
@@ -74,11 +76,6 @@ inline ChunkMasks ClassifyChunk(const unsigned char* s) {
   }
   return m;
 }
-#elif defined(__aarch64__)
-inline ChunkMasks ClassifyChunkNeon(const unsigned char* s);
-inline ChunkMasks ClassifyChunk(const unsigned char* s) { return ClassifyChunkNeon(s); }
-#else
-inline ChunkMasks ClassifyChunk(const unsigned char* s) { return ClassifyChunkBytes(s); }
 #endif
 
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)

@@ -25,7 +25,9 @@ __attribute__((target("avx2"))) ChunkMasks Avx2Masks(const unsigned char* s) {
 // Every variant the build has, on this processor, against the definition.
 void ExpectEveryVariantAgrees(const unsigned char* chunk) {
   ChunkMasks expected = ClassifyChunkBytes(chunk);
-  ExpectSame(ClassifyChunk(chunk), expected);
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+  ExpectSame(ClassifyChunkSse2(chunk), expected);
+#endif
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
   if (__builtin_cpu_supports("avx2")) ExpectSame(Avx2Masks(chunk), expected);
 #endif

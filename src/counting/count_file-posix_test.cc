@@ -14,7 +14,9 @@ namespace {
 InOutError CountFailure(const std::string& path, Metrics& module) {
   ReadBuffer buffer;
   try {
-    CountFile(path, module, buffer);
+    SourceFile file;
+    file.Open(path);
+    CountFile(file, module, buffer);
   } catch (const InOutError& error) {
     return error;
   }

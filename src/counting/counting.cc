@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "counting/chunk_masks.h"
+#include "counting/scan.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -65,113 +65,30 @@ void LineCounter::ReadBlock(const char* data, size_t size) {
     size -= static_cast<size_t>(lf + 1 - p);
     p = lf + 1;
   }
-  size_t done = CountLines(p, size);
+  size_t done = ScanCompleteLines(p, size);
   if (done < size) {
     lineOpen_ = true;
     FeedWithCarriageReturns(p + done, size - done);
   }
 }
 
-namespace {
-
-#if defined(__GNUC__)
-#define BRINDLE_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define BRINDLE_ALWAYS_INLINE inline
-#endif
-
-// Where the fast scan puts its counts, and the line classifier it hands any
-// line with a "/" or a carriage return to.
-struct ScanTarget {
-  Metrics* record;
-  bool* inBlockComment;
-  void* context;
-  void (*countOther)(void* context, const unsigned char* line, size_t length);
-};
-
-using ScanFunction = size_t (*)(const unsigned char*, size_t, const ScanTarget&);
-
-namespace baseline {
-
-// The builtin is a library call where the target does not promise a
-// population-count instruction: plain bit arithmetic then, inline.
-BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-  return (x * 0x0101010101010101u) >> 56;
-}
-
-BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
-  return ClassifyChunk(chunk);
-}
-
-#include "counting/scan_lines.inc"
-
-}  // namespace baseline
-
-#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
-// The same scan built for AVX2, POPCNT and BMI, chosen at run time so the
-// program still runs on any x86-64.
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt,bmi")
-namespace avx2 {
-
-BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
-  return static_cast<uint64_t>(__builtin_popcountll(x));
-}
-
-BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
-  return ClassifyChunkAvx2(chunk);
-}
-
-#include "counting/scan_lines.inc"
-
-}  // namespace avx2
-#pragma GCC pop_options
-
-bool Avx2Supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("bmi");
-}
-#endif
-
-ScanFunction ScanFor(ScanIsa isa) {
-#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
-  if (isa == ScanIsa::Avx2) return Avx2Supported() ? avx2::ScanLines : nullptr;
-#endif
-  return isa == ScanIsa::Baseline ? baseline::ScanLines : nullptr;
-}
-
-ScanFunction& Scan() {
-  static ScanFunction scan = ScanFor(ScanIsa::Avx2) ? ScanFor(ScanIsa::Avx2) : baseline::ScanLines;
-  return scan;
-}
-
-}  // namespace
-
-bool UseScan(ScanIsa isa) {
-  ScanFunction scan = ScanFor(isa);
-  if (scan) Scan() = scan;
-  return scan != nullptr;
-}
-
-size_t LineCounter::CountLines(const unsigned char* s, size_t n) {
+// The lines of a block that end in it, counted by the scan in use; returns
+// where the unfinished line begins.
+size_t LineCounter::ScanCompleteLines(const unsigned char* s, size_t n) {
   ScanTarget target{&record_, &InBlockComment, this,
                     [](void* context, const unsigned char* line, size_t length) {
-                      static_cast<LineCounter*>(context)->CountCompleteLine(line, length);
+                      static_cast<LineCounter*>(context)->CountLineInBlock(line, length);
                     }};
-  return Scan()(s, n, target);
+  return CurrentScan()(s, n, target);
 }
 
-// A line wholly in memory, without its line feed, that may hold markers or
-// carriage returns.
-void LineCounter::CountCompleteLine(const unsigned char* s, size_t n) {
+// A line wholly in the block, without its line feed, that may hold markers
+// or carriage returns.
+void LineCounter::CountLineInBlock(const unsigned char* s, size_t n) {
   size_t length = n;
   while (length > 0 && s[length - 1] == kCarriageReturn) --length;
   if (!FindByte(s, length, kCarriageReturn)) {
-    CountWholeLine(s, length);
+    CountLineWithoutCarriageReturn(s, length);
     return;
   }
   lineOpen_ = true;
@@ -183,33 +100,23 @@ void LineCounter::Finish() {
   if (lineOpen_) EndLine();
 }
 
-void LineCounter::CountLine(std::string_view line) {
-  const auto* s = reinterpret_cast<const unsigned char*>(line.data());
-  lineOpen_ = true;
-  FeedWithCarriageReturns(s, line.size());
-  EndLine();
-}
-
-// A line that is wholly in memory and holds no carriage return.
-void LineCounter::CountWholeLine(const unsigned char* s, size_t n) {
-  size_t f = 0;
-  while (f < n && IsBlankByte(s[f])) ++f;
-  if (f == n) {
+// A line wholly in the block that holds no carriage return.
+void LineCounter::CountLineWithoutCarriageReturn(const unsigned char* s, size_t n) {
+  const std::string_view text = Trim(std::string_view(reinterpret_cast<const char*>(s), n));
+  if (text.empty()) {
     record_.TotalLines += 1;
     record_.BlankLines += 1;
     return;
   }
-  size_t l = n - 1;
-  while (IsBlankByte(s[l])) --l;
   // Every marker holds a "/": without one the line is a single piece.
-  if (!FindByte(s + f, l - f + 1, '/')) {
+  if (!FindByte(reinterpret_cast<const unsigned char*>(text.data()), text.size(), '/')) {
+    const auto length = static_cast<int64_t>(text.size());
     record_.TotalLines += 1;
-    record_.TotalChars += static_cast<int64_t>(l - f + 1);
+    record_.TotalChars += length;
     if (InBlockComment) {
       record_.CommentLines += 1;
     } else {
-      CountPiece(static_cast<int64_t>(l - f + 1), SpacePairs(s, f, l + 1),
-                 Semicolons(s, f, l + 1));
+      CountPiece(length, CountCodeChars(text), CountTerminators(text));
     }
     return;
   }
@@ -268,7 +175,7 @@ void LineCounter::EndLine() {
   if (mode_ == Mode::Open) {
     // An opened comment that does not close on its line.
     InBlockComment = true;
-    if (lineLast_ - openStart_ + 1 > 2) record_.CommentLines += 1;
+    if (lineLast_ - openStart_ + 1 > MarkerLength) record_.CommentLines += 1;
   } else {
     FinishPlainPiece();
   }
@@ -433,13 +340,14 @@ void LineCounter::FinishPlainPiece() {
     if (InBlockComment) {
       record_.CommentLines += 1;
     } else if (!sawLineComment_) {
-      CountPiece(pieceLast_ - pieceStart_ + 1, spacePairs_, terminators_);
+      const int64_t length = pieceLast_ - pieceStart_ + 1;
+      CountPiece(length, length - 1 - spacePairs_, terminators_);
     } else {
       // Text after the "//" makes it a comment; a bare "//" opening the
       // piece is blank.
       if (textAfterLineComment_) record_.CommentLines += 1;
       if (cutLength_ > 0) {
-        CountPiece(cutLength_, cutPairs_, cutTerminators_);
+        CountPiece(cutLength_, cutLength_ - 1 - cutPairs_, cutTerminators_);
       } else if (!textAfterLineComment_) {
         record_.BlankLines += 1;
       }
@@ -450,15 +358,16 @@ void LineCounter::FinishPlainPiece() {
 
 // A piece with no marker, outside any comment: code, or blank when it is
 // shorter than MinCodeLength, which still adds its one character.
-void LineCounter::CountPiece(int64_t length, int64_t spacePairs,
-                             int64_t terminators) {
+// `codeChars` and `terminators` are those CountCodeChars and
+// CountTerminators give for the piece.
+void LineCounter::CountPiece(int64_t length, int64_t codeChars, int64_t terminators) {
   if (length < MinCodeLength) {
     record_.BlankLines += 1;
     record_.CodeChars += length;
     return;
   }
   record_.CodeLines += 1;
-  record_.CodeChars += length - 1 - spacePairs;
+  record_.CodeChars += codeChars;
   record_.Terminators += terminators;
 }
 
@@ -469,10 +378,8 @@ void LineCounter::ResetPiece() {
   cutLength_ = cutPairs_ = cutTerminators_ = 0;
 }
 
-void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer) {
-  SourceFile file;
-  file.Open(path);
-  Metrics record = Metrics::Create(false, path);
+void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer) {
+  Metrics record = Metrics::Create(false, std::string());
   LineCounter counter(record);
   int64_t remaining = file.Size();
   while (remaining > 0) {

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "metrics/counters.h"
 #include "metrics/metrics.h"
+#include "platform/platform.h"
 
 namespace brindle {
 
 // A piece shorter than this is never code.
 constexpr int64_t MinCodeLength = 2;
+// The length of each comment marker: a piece of this length that begins with
+// one is that marker alone.
+constexpr int64_t MarkerLength = 2;
 
 // Bytes of value 32 or less: space, tab, CR, NUL and the other control bytes.
 inline bool IsBlankByte(unsigned char c) { return c <= 32; }
@@ -28,7 +33,7 @@ int64_t CountCodeChars(std::string_view piece);
 // The statement terminators (";") of a code piece.
 int64_t CountTerminators(std::string_view piece);
 
-// Counts one file's lines into a record. The file's bytes may arrive in
+// Counts one file's lines into a record's counters. The file's bytes may arrive in
 // blocks of any size: a line that spans blocks is carried in a few bytes of
 // state, never copied, so a line of any length takes constant memory.
 //
@@ -38,15 +43,13 @@ int64_t CountTerminators(std::string_view piece);
 // length whatever it holds.
 class LineCounter {
  public:
-  explicit LineCounter(Metrics& record) : record_(record) {}
+  explicit LineCounter(Counters& record) : record_(record) {}
 
-  // The next bytes of the file, in order.
+  // The next bytes of the file, in order. Carriage returns are dropped
+  // wherever they stand.
   void ReadBlock(const char* data, size_t size);
   // The end of the file: a last line without a line feed still counts.
   void Finish();
-
-  // One whole line, without its line feed; carriage returns are dropped.
-  void CountLine(std::string_view line);
 
   // Carries from line to line within a file; a new file starts outside.
   bool InBlockComment = false;
@@ -54,9 +57,9 @@ class LineCounter {
  private:
   enum class Mode { Plain, Open };
 
-  size_t CountLines(const unsigned char* s, size_t n);
-  void CountCompleteLine(const unsigned char* s, size_t n);
-  void CountWholeLine(const unsigned char* s, size_t n);
+  size_t ScanCompleteLines(const unsigned char* s, size_t n);
+  void CountLineInBlock(const unsigned char* s, size_t n);
+  void CountLineWithoutCarriageReturn(const unsigned char* s, size_t n);
   void FeedWithCarriageReturns(const unsigned char* s, size_t n);
   void Feed(const unsigned char* s, size_t n);
   void EndLine();
@@ -66,10 +69,10 @@ class LineCounter {
   void LineComment(int64_t at);
   void CloseByStarSlash(int64_t tokenStart);
   void FinishPlainPiece();
-  void CountPiece(int64_t length, int64_t spacePairs, int64_t terminators);
+  void CountPiece(int64_t length, int64_t codeChars, int64_t terminators);
   void ResetPiece();
 
-  Metrics& record_;
+  Counters& record_;
 
   // The current line: `pos_` is the offset (carriage returns left out) of the
   // next byte to classify; up to two bytes after a "/" wait in `tail_` until
@@ -112,15 +115,9 @@ class ReadBuffer {
   std::vector<char> bytes_;
 };
 
-// The instruction sets the line scan is built for. The fastest one the
-// processor has is used; tests switch to each one in turn. Returns false,
-// changing nothing, for one this build or processor lacks.
-enum class ScanIsa { Baseline, Avx2 };
-bool UseScan(ScanIsa isa);
-
-// Counts the file at `path` and rolls its record into `module`. A file that
-// cannot be opened or read throws InOutError and adds nothing.
-void CountFile(const std::string& path, Metrics& module, ReadBuffer& buffer);
+// Counts the open `file` and rolls its record into `module`. A file that
+// cannot be read throws InOutError and adds nothing.
+void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer);
 
 }  // namespace brindle
 

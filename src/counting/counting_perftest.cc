@@ -1,11 +1,13 @@
 // Counting throughput in MB/s: in memory, from a file, and on lines made of
-// markers only.
+// markers only; in GB/s for each line scan on text with the kernel's mix.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
 
 #include "counting/counting.h"
+#include "counting/scan.h"
+#include "support/kernel_mix.h"
 #include "support/perf_fixtures.h"
 
 namespace brindle {
@@ -32,6 +34,26 @@ void CLikeBuffer(benchmark::State& state) {
   CountText(state, text);
 }
 BENCHMARK(CLikeBuffer)->Unit(benchmark::kMillisecond);
+
+// The same text through each scan this build and processor have.
+void KernelMix(benchmark::State& state, ScanKind kind) {
+  static const std::string text = KernelMixText(64 << 20);
+  const ScanKind fastest = ActiveScan();
+  UseScan(kind);
+  CountText(state, text);
+  UseScan(fastest);
+  state.counters["GB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e9,
+                                              benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const bool kKernelMixRegistered = [] {
+  for (ScanKind kind : AvailableScans()) {
+    benchmark::RegisterBenchmark((std::string("KernelMix/") + ScanName(kind)).c_str(),
+                                 KernelMix, kind)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 std::string Repeated(const std::string& unit, size_t size) {
   std::string text;
@@ -64,7 +86,9 @@ void CodeFile(benchmark::State& state) {
   ReadBuffer buffer;
   for (auto _ : state) {
     Metrics module = Metrics::Create(false, "big");
-    CountFile(path, module, buffer);
+    SourceFile file;
+    file.Open(path);
+    CountFile(file, module, buffer);
     benchmark::DoNotOptimize(module);
   }
   ReportBytes(state, kSize);

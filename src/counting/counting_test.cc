@@ -2,45 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "counting/scan.h"
 #include "support/reference_counter.h"
 
 namespace brindle {
+
+void PrintTo(ScanKind kind, std::ostream* out) { *out << ScanName(kind); }
+
 namespace {
 
-using Counts = reference::Counts;
-
-Counts CountsOf(const Metrics& m) {
-  return Counts{m.TotalLines,  m.CodeLines,  m.CommentLines, m.BlankLines,
-                m.Terminators, m.TotalChars, m.CodeChars};
-}
-
-std::string Show(const Counts& c) {
-  return std::to_string(c.TotalLines) + ", " + std::to_string(c.CodeLines) + ", " +
-         std::to_string(c.CommentLines) + ", " + std::to_string(c.BlankLines) + ", " +
-         std::to_string(c.Terminators) + ", " + std::to_string(c.TotalChars) + ", " +
-         std::to_string(c.CodeChars);
-}
-
-// Counts `bytes` as one file, handed over in blocks of `block` bytes.
-Counts CountBytes(std::string_view bytes, size_t block, bool* inBlockAfter = nullptr) {
-  Metrics record = Metrics::Create(false, "f");
+// Counts `bytes` as one file, handed over in blocks of `block` bytes,
+// starting inside a block comment if `inBlockBefore`.
+Counters CountBytes(std::string_view bytes, size_t block, bool inBlockBefore = false,
+                    bool* inBlockAfter = nullptr) {
+  Counters record;
   LineCounter counter(record);
+  counter.InBlockComment = inBlockBefore;
   for (size_t at = 0; at < bytes.size(); at += block) {
     counter.ReadBlock(bytes.data() + at, std::min(block, bytes.size() - at));
   }
   counter.Finish();
   if (inBlockAfter) *inBlockAfter = counter.InBlockComment;
-  return CountsOf(record);
+  return record;
 }
 
 struct LineCase {
   const char* line;
   bool inBlockBefore;
-  Counts expected;
+  Counters expected;
   bool inBlockAfter;
 };
 
@@ -90,31 +85,10 @@ const LineCase kLineCases[] = {
     {"a // b */ c", false, {1, 0, 1, 1, 0, 11, 1}, false},
 };
 
-TEST(CountLine, Table) {
-  for (const LineCase& c : kLineCases) {
-    Metrics record = Metrics::Create(false, "f");
-    LineCounter counter(record);
-    counter.InBlockComment = c.inBlockBefore;
-    counter.CountLine(c.line);
-    EXPECT_EQ(Show(CountsOf(record)), Show(c.expected)) << "line: " << c.line;
-    EXPECT_EQ(counter.InBlockComment, c.inBlockAfter) << "line: " << c.line;
-  }
-}
-
-TEST(CountLine, TableAgreesWithTheLiteralRules) {
-  for (const LineCase& c : kLineCases) {
-    reference::Counter model;
-    model.InBlockComment = c.inBlockBefore;
-    model.CountLine(reference::Trimmed(c.line));
-    EXPECT_EQ(Show(model.counts), Show(c.expected)) << "line: " << c.line;
-    EXPECT_EQ(model.InBlockComment, c.inBlockAfter) << "line: " << c.line;
-  }
-}
-
 struct FileCase {
   const char* name;
   std::string bytes;
-  Counts expected;
+  Counters expected;
 };
 
 const FileCase kFileCases[] = {
@@ -134,122 +108,188 @@ const FileCase kFileCases[] = {
     {"block comment over lines", "/* a\n b\n*/ x;\ny;\n", {4, 2, 2, 0, 2, 12, 2}},
 };
 
-TEST(CountFile, Table) {
-  for (const FileCase& c : kFileCases) {
-    EXPECT_EQ(Show(CountBytes(c.bytes, 1 << 20)), Show(c.expected)) << c.name;
-    EXPECT_EQ(Show(reference::CountFile(c.bytes)), Show(c.expected)) << c.name;
+
+TEST(CountLine, TableAgreesWithTheLiteralRules) {
+  for (const LineCase& c : kLineCases) {
+    reference::Counter model;
+    model.InBlockComment = c.inBlockBefore;
+    model.CountLine(reference::Trimmed(c.line));
+    EXPECT_EQ(model.counts, c.expected) << "line: " << c.line;
+    EXPECT_EQ(model.InBlockComment, c.inBlockAfter) << "line: " << c.line;
   }
 }
 
-TEST(CountFile, EveryBlockSizeGivesTheSameCounts) {
+TEST(CountFile, TableAgreesWithTheLiteralRules) {
   for (const FileCase& c : kFileCases) {
-    for (size_t block = 1; block <= c.bytes.size() + 1; ++block) {
-      EXPECT_EQ(Show(CountBytes(c.bytes, block)), Show(c.expected))
-          << c.name << ", blocks of " << block;
+    EXPECT_EQ(reference::CountFile(c.bytes), c.expected) << c.name;
+  }
+}
+
+// Each test below runs once for every line scan the build has, on this
+// processor; a scan it lacks is skipped.
+class EveryScan : public testing::TestWithParam<ScanKind> {
+ protected:
+  void SetUp() override {
+    if (!UseScan(GetParam())) GTEST_SKIP() << ScanName(GetParam()) << " is not available here";
+  }
+  void TearDown() override { UseScan(AvailableScans().back()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, EveryScan,
+                         testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2),
+                         [](const testing::TestParamInfo<ScanKind>& info) {
+                           return std::string(ScanName(info.param));
+                         });
+
+TEST_P(EveryScan, LineTable) {
+  for (const LineCase& c : kLineCases) {
+    for (size_t block : {size_t{1}, size_t{3}, size_t{1} << 16}) {
+      bool inBlockAfter = false;
+      EXPECT_EQ(CountBytes(std::string(c.line) + "\n", block, c.inBlockBefore, &inBlockAfter),
+                c.expected)
+          << "line: " << c.line << ", blocks of " << block;
+      EXPECT_EQ(inBlockAfter, c.inBlockAfter) << "line: " << c.line;
     }
   }
 }
 
-TEST(CountFile, FileEndingInsideABlockCommentLeavesTheNextFileAlone) {
-  bool inBlock = false;
-  CountBytes("/* open\n", 64, &inBlock);
-  EXPECT_TRUE(inBlock);
-  // Each file gets a fresh counter, which starts outside any comment.
-  EXPECT_EQ(Show(CountBytes("x;\n", 64)), Show(Counts{1, 1, 0, 0, 1, 2, 1}));
+TEST_P(EveryScan, FileTableInEveryBlockSize) {
+  for (const FileCase& c : kFileCases) {
+    EXPECT_EQ(CountBytes(c.bytes, 1 << 20), c.expected) << c.name;
+    for (size_t block = 1; block <= c.bytes.size() + 1; ++block) {
+      EXPECT_EQ(CountBytes(c.bytes, block), c.expected) << c.name << ", blocks of " << block;
+    }
+  }
 }
 
-// The counts of `bytes` in blocks of `block` bytes and in one block are both
-// those of the literal rules.
-testing::AssertionResult AgreesWithTheLiteralRules(const std::string& bytes, size_t block) {
-  std::string expected = Show(reference::CountFile(bytes));
-  for (size_t size : {block, size_t{1} << 16}) {
-    std::string got = Show(CountBytes(bytes, size));
+// The counts of `bytes` agree with the literal rules in blocks of each size,
+// so that block ends fall inside lines, runs of spaces, markers and chunks.
+testing::AssertionResult AgreesWithTheLiteralRules(const std::string& bytes,
+                                                   const std::vector<size_t>& blocks) {
+  const Counters expected = reference::CountFile(bytes);
+  for (size_t block : blocks) {
+    const Counters got = CountBytes(bytes, block);
     if (got != expected) {
       return testing::AssertionFailure() << "bytes: " << testing::PrintToString(bytes)
-                                         << ", blocks of " << size << ": " << got
-                                         << " instead of " << expected;
+                                         << ", blocks of " << block << ": " << Show(got)
+                                         << " instead of " << Show(expected);
     }
   }
   return testing::AssertionSuccess();
 }
 
-// Random text made of the bytes that matter, compared with the literal
-// rules, fed in random block sizes.
-void CheckRandomText(uint32_t seed) {
+// Short random text made of the bytes that matter.
+std::string ShortText(std::mt19937& rng) {
   const char kAlphabet[] = {'/', '*', '/', '*', ' ', ' ', '\t', 'a', ';',
                             '\r', '\n', '\0', 'b', '/', '*', ' '};
-  std::mt19937 rng(seed);
-  for (int round = 0; round < 20000; ++round) {
-    size_t length = rng() % 40;
-    std::string bytes;
-    for (size_t i = 0; i < length; ++i) bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
-    ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 8));
+  std::string bytes;
+  for (size_t length = rng() % 40; length > 0; --length) {
+    bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
   }
+  return bytes;
 }
-
-TEST(CountFile, AgreesWithTheLiteralRulesOnRandomText) { CheckRandomText(12345); }
 
 // Longer lines, mostly plain text with a marker or a carriage return now and
-// then, so that lines and runs of spaces cross the 64-byte chunks of the
-// fast path and the ends of blocks at every offset.
-void CheckLongLinesOfText(uint32_t seed) {
+// then, so that lines and runs of spaces cross the 64-byte chunks.
+std::string LongLines(std::mt19937& rng) {
   const char kAlphabet[] = {'a', 'b', ';', ' ', ' ', ' ', '\t', 'x', '(', ')', '=', '\xe9'};
   const char kRare[] = {'/', '*', '\r', '\0', '\n'};
-  std::mt19937 rng(seed);
-  for (int round = 0; round < 3000; ++round) {
-    std::string bytes;
-    size_t lines = 1 + rng() % 6;
-    for (size_t line = 0; line < lines; ++line) {
-      size_t length = rng() % 300;
-      for (size_t i = 0; i < length; ++i) {
-        bytes.push_back(rng() % 40 == 0 ? kRare[rng() % sizeof kRare]
-                                        : kAlphabet[rng() % sizeof kAlphabet]);
-      }
-      if (rng() % 8 != 0) bytes.push_back('\n');
+  std::string bytes;
+  for (size_t lines = 1 + rng() % 6; lines > 0; --lines) {
+    for (size_t length = rng() % 300; length > 0; --length) {
+      bytes.push_back(rng() % 40 == 0 ? kRare[rng() % sizeof kRare]
+                                      : kAlphabet[rng() % sizeof kAlphabet]);
     }
-    ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 200));
+    if (rng() % 8 != 0) bytes.push_back('\n');
   }
+  return bytes;
 }
 
-// Many short lines, most without a marker, so that several lines end in
-// one 64-byte chunk and are counted together, inside block comments too.
-void CheckShortLines(uint32_t seed) {
+// Many short lines, most without a marker, so that several lines end in one
+// 64-byte chunk and are counted together, inside block comments too.
+std::string ShortLines(std::mt19937& rng) {
   const char kAlphabet[] = {'a', ';', ' ', ' ', '\t', 'x', '\0', '\xe9', '}'};
   const char* const kMarked[] = {"/*", "*/", "// c", "/* c */", "a; /* b", "x\r;"};
-  std::mt19937 rng(seed);
-  for (int round = 0; round < 3000; ++round) {
-    std::string bytes;
-    size_t lines = 1 + rng() % 40;
-    for (size_t line = 0; line < lines; ++line) {
-      if (rng() % 10 == 0) {
-        bytes += kMarked[rng() % (sizeof kMarked / sizeof kMarked[0])];
-      } else {
-        size_t length = rng() % 12;
-        for (size_t i = 0; i < length; ++i) bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
+  std::string bytes;
+  for (size_t lines = 1 + rng() % 40; lines > 0; --lines) {
+    if (rng() % 10 == 0) {
+      bytes += kMarked[rng() % (sizeof kMarked / sizeof kMarked[0])];
+    } else {
+      for (size_t length = rng() % 12; length > 0; --length) {
+        bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
       }
-      bytes.push_back('\n');
     }
-    ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, 1 + rng() % 200));
+    bytes.push_back('\n');
+  }
+  return bytes;
+}
+
+TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
+  struct Kind {
+    const char* name;
+    std::string (*make)(std::mt19937&);
+    int rounds;
+  } kinds[] = {
+      {"short text", ShortText, 20000},
+      {"long lines", LongLines, 3000},
+      {"short lines", ShortLines, 3000},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 rng(12345);
+    for (int round = 0; round < kind.rounds; ++round) {
+      const std::string bytes = kind.make(rng);
+      const size_t cut = 1 + rng() % 200;
+      ASSERT_TRUE(AgreesWithTheLiteralRules(bytes, {1, 1 + cut % 8, cut, 63, 64, 65, 1 << 16}));
+    }
   }
 }
 
-TEST(CountFile, AgreesWithTheLiteralRulesOnShortLines) { CheckShortLines(2468); }
-
-TEST(CountFile, AgreesWithTheLiteralRulesOnLongLinesOfText) { CheckLongLinesOfText(54321); }
-
-// The line scan is built for more than one instruction set; each must give
-// the same counts.
-TEST(CountFile, EveryInstructionSetGivesTheSameCounts) {
-  for (ScanIsa isa : {ScanIsa::Baseline, ScanIsa::Avx2}) {
-    if (!UseScan(isa)) continue;
-    CheckRandomText(static_cast<uint32_t>(isa) + 7);
-    CheckLongLinesOfText(static_cast<uint32_t>(isa) + 99);
-    CheckShortLines(static_cast<uint32_t>(isa) + 5);
-    for (const FileCase& c : kFileCases) {
-      EXPECT_EQ(Show(CountBytes(c.bytes, 1 << 20)), Show(c.expected)) << c.name;
+// Lines with tens of thousands of markers: each must take time linear in
+// its length. A quadratic classifier would take minutes here.
+TEST_P(EveryScan, LongLinesOfMarkersTakeLinearTime) {
+  const size_t kRepeats = 200000;
+  struct Case {
+    const char* unit;
+    Counters expected;
+  } cases[] = {
+      // Each "*/" cuts off a "x*/" comment piece; the first one is bare.
+      {"*/x", {1, 0, kRepeats - 1, 1, 0, 3 * kRepeats, 1}},
+      // "/*/" closes itself, and the "*" left over after it is a blank
+      // piece of one character.
+      {"/*", {1, 0, kRepeats / 2, kRepeats / 2, 0, 2 * kRepeats, kRepeats / 2}},
+      {"// ", {1, 0, 1, 0, 0, 3 * kRepeats - 1, 0}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (size_t i = 0; i < kRepeats; ++i) line += c.unit;
+    for (size_t block : {size_t{1} << 20, size_t{4096}, size_t{7}}) {
+      EXPECT_EQ(CountBytes(line, block), c.expected)
+          << c.unit << ", blocks of " << block;
     }
   }
-  UseScan(ScanIsa::Avx2) || UseScan(ScanIsa::Baseline);
+}
+
+
+TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
+  const std::string dir = testing::TempDir();
+  const std::string opens = dir + "brindle_counting_open.c";
+  const std::string code = dir + "brindle_counting_open.h";
+  std::ofstream(opens, std::ios::binary) << "/* open\n";
+  std::ofstream(code, std::ios::binary) << "x;\n";
+  // Both files of one module, counted one after the other.
+  Metrics module = Metrics::Create(false, "brindle_counting_open");
+  ReadBuffer buffer;
+  for (const std::string& path : {opens, code}) {
+    SourceFile file;
+    file.Open(path);
+    CountFile(file, module, buffer);
+  }
+  std::remove(opens.c_str());
+  std::remove(code.c_str());
+  // The second file's line is code, not comment.
+  EXPECT_EQ(static_cast<const Counters&>(module), (Counters{2, 1, 1, 0, 1, 9, 1}));
+  EXPECT_EQ(module.Members, 2);
 }
 
 TEST(CountCodeChars, RunsOfSpacesCountOnceAndTheLastCharacterNever) {
@@ -264,29 +304,22 @@ TEST(CountCodeChars, RunsOfSpacesCountOnceAndTheLastCharacterNever) {
   EXPECT_EQ(Trim(std::string_view("\0 \t x y\r\x1f", 9)), "x y");
 }
 
-// Lines with tens of thousands of markers: each must take time linear in
-// its length. A quadratic classifier would take minutes here.
-TEST(CountLine, LongLinesOfMarkers) {
-  const size_t kRepeats = 200000;
-  struct Case {
-    const char* unit;
-    Counts expected;
-  } cases[] = {
-      // Each "*/" cuts off a "x*/" comment piece; the first one is bare.
-      {"*/x", {1, 0, kRepeats - 1, 1, 0, 3 * kRepeats, 1}},
-      // "/*/" closes itself, and the "*" left over after it is a blank
-      // piece of one character.
-      {"/*", {1, 0, kRepeats / 2, kRepeats / 2, 0, 2 * kRepeats, kRepeats / 2}},
-      {"// ", {1, 0, 1, 0, 0, 3 * kRepeats - 1, 0}},
-  };
-  for (const Case& c : cases) {
-    std::string line;
-    for (size_t i = 0; i < kRepeats; ++i) line += c.unit;
-    for (size_t block : {size_t{1} << 20, size_t{4096}, size_t{7}}) {
-      EXPECT_EQ(Show(CountBytes(line, block)), Show(c.expected))
-          << c.unit << ", blocks of " << block;
+TEST(UseScanNamed, TakesTheNamesOfTheAvailableScansOnly) {
+  const ScanKind before = ActiveScan();
+  for (ScanKind kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2}) {
+    EXPECT_EQ(UseScanNamed(ScanName(kind)), ScanAvailable(kind)) << ScanName(kind);
+    if (ScanAvailable(kind)) {
+      EXPECT_EQ(ActiveScan(), kind);
     }
   }
+  UseScan(before);
+  for (const char* name : {"", "AVX2", "avx", "neon", "scalar "}) {
+    EXPECT_FALSE(UseScanNamed(name)) << name;
+    EXPECT_EQ(ActiveScan(), before) << name;
+  }
+  // Every build has the scalar scan, and uses the fastest one it has.
+  EXPECT_TRUE(ScanAvailable(ScanKind::Scalar));
+  EXPECT_EQ(AvailableScans().back(), before);
 }
 
 }  // namespace

@@ -53,13 +53,7 @@ Metrics Metrics::Create(bool isSummary, std::string name) {
 
 void Metrics::Add(const Metrics& other) {
   Members += other.IsSummary ? other.Members : 1;
-  TotalLines += other.TotalLines;
-  CodeLines += other.CodeLines;
-  CommentLines += other.CommentLines;
-  BlankLines += other.BlankLines;
-  Terminators += other.Terminators;
-  TotalChars += other.TotalChars;
-  CodeChars += other.CodeChars;
+  Counters::operator+=(other);
 }
 
 std::string RowLabel(const std::string& name) {

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "metrics/counters.h"
+
 namespace brindle {
 
 // The label column's width.
 constexpr size_t NameWidth = 24;
 
-// Counters are 64-bit: a whole operating-system tree holds more than 2^31
-// characters, and a 32-bit counter would wrap to a negative number.
-class Metrics {
+// The seven counters are the base, so a record's counters are read by their
+// own names (record.TotalLines) and rolled up or compared as one value.
+class Metrics : public Counters {
  public:
   static Metrics Create(bool isSummary, std::string name);
 
@@ -31,13 +33,6 @@ class Metrics {
   bool IsSummary = false;
   std::string Name;
   int64_t Members = 0;
-  int64_t TotalLines = 0;
-  int64_t CodeLines = 0;
-  int64_t CommentLines = 0;
-  int64_t BlankLines = 0;
-  int64_t Terminators = 0;
-  int64_t TotalChars = 0;
-  int64_t CodeChars = 0;
 };
 
 // Appends the column header line of a table to both texts.

@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <memory>
 
 #include "platform/names-posix.h"
 
 namespace brindle {
 
-// errno values are positive; this one cannot collide with any of them.
-const int kReadBeyondEnd = -100;
 const char kPathSeparator = '/';
 
 namespace {
@@ -28,42 +28,7 @@ namespace {
 // limit, so files deep in a tree are counted like any other.
 constexpr size_t kPathStep = 2048;
 
-// The directory listed last, held open: the walk opens its files and its
-// sub-directories next, and opening those by name relative to it keeps the
-// work per open constant, where a whole path is resolved again from the
-// start and a deep tree would cost time quadratic in its depth.
-struct Anchor {
-  std::string path;
-  int fd = -1;
-};
-
-Anchor& LastDirectory() {
-  static Anchor anchor;
-  return anchor;
-}
-
-void SetLastDirectory(const std::string& path, int fd) {
-  Anchor& anchor = LastDirectory();
-  if (anchor.fd >= 0) ::close(anchor.fd);
-  anchor.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  anchor.path = path;
-}
-
-// The part of `path` below the directory listed last, or nullptr.
-const char* BelowLastDirectory(const std::string& path) {
-  const Anchor& anchor = LastDirectory();
-  size_t n = anchor.path.size();
-  if (anchor.fd < 0 || path.size() <= n + 1 || path.compare(0, n, anchor.path) != 0 ||
-      path[n] != '/' || path.find('/', n + 1) != std::string::npos) {
-    return nullptr;
-  }
-  return path.c_str() + n + 1;
-}
-
 int OpenLongPath(const std::string& path, int flags) {
-  if (const char* name = BelowLastDirectory(path)) {
-    return ::openat(LastDirectory().fd, name, flags | O_CLOEXEC);
-  }
   if (path.size() < kPathStep) return ::open(path.c_str(), flags | O_CLOEXEC);
   int dirfd = AT_FDCWD;
   size_t start = 0;
@@ -100,34 +65,21 @@ struct Entry {
   bool isDirectory;  // a directory itself, not a link to one
 };
 
-// The entries of the directory listed last. The walk lists one directory
-// once per pattern and once for its sub-directories; reading it once saves
-// the repeated passes.
-struct ListingCache {
-  std::string dir;
-  bool valid = false;
+// The entries of an open directory worth keeping: its files and its
+// sub-directories. The walk lists a directory once per pattern and once for
+// its sub-directories; it is read once and the list kept.
+std::vector<Entry> ReadEntries(int fd) {
   std::vector<Entry> entries;
-};
-
-ListingCache& Cache() {
-  static ListingCache cache;
-  return cache;
-}
-
-const std::vector<Entry>& ListDirectory(const std::string& dir) {
-  ListingCache& cache = Cache();
-  if (cache.valid && cache.dir == dir) return cache.entries;
-  cache.valid = true;
-  cache.dir = dir;
-  cache.entries.clear();
-  int fd = OpenLongPath(dir, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return cache.entries;
-  SetLastDirectory(dir, fd);
-  DIR* stream = ::fdopendir(fd);
+  // The stream takes its own descriptor, so closing it leaves `fd` open.
+  int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return entries;
+  DIR* stream = ::fdopendir(own);
   if (!stream) {
-    ::close(fd);
-    return cache.entries;
+    ::close(own);
+    return entries;
   }
+  // The duplicate shares its offset with `fd`: start from the beginning.
+  ::rewinddir(stream);
   while (dirent* d = ::readdir(stream)) {
     if (d->d_name[0] == '.' && (d->d_name[1] == 0 ||
                                 (d->d_name[1] == '.' && d->d_name[2] == 0))) {
@@ -150,10 +102,10 @@ const std::vector<Entry>& ListDirectory(const std::string& dir) {
     } else if (type == DT_LNK) {
       entry.isFile = ::fstatat(fd, d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
     }
-    if (entry.isFile || entry.isDirectory) cache.entries.push_back(std::move(entry));
+    if (entry.isFile || entry.isDirectory) entries.push_back(std::move(entry));
   }
   ::closedir(stream);
-  return cache.entries;
+  return entries;
 }
 
 // Writes all of `data`. On failure `*done` tells how much went out before it.
@@ -197,6 +149,7 @@ std::string ErrorText(int code) {
       return "File access denied";
     case ENOSPC:
     case EDQUOT:
+    case kDiskFull:
       return "Disk full";
     case kReadBeyondEnd:
       return "Read beyond end of file";
@@ -244,9 +197,15 @@ namespace {
 // Log text is gathered up to this size and then written in one call.
 constexpr size_t kLogBuffer = 64 * 1024;
 
+// The log's text gathered in memory. The interrupt handler reads it at any
+// moment, so its size is stored only after the bytes are in place.
+struct GatheredText {
+  char bytes[kLogBuffer];
+  volatile std::sig_atomic_t used = 0;
+};
+
 // The open log, for the interrupt handler: set while a log is open.
-char* interruptBuffer = nullptr;
-volatile std::sig_atomic_t* interruptUsed = nullptr;
+GatheredText* interruptText = nullptr;
 volatile std::sig_atomic_t interruptFd = -1;
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -255,9 +214,9 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // same signal. Flush blocks these signals while it writes, so the handler
 // never writes text twice.
 void OnInterrupt(int signal) {
-  if (interruptFd >= 0 && interruptUsed != nullptr) {
-    const char* data = interruptBuffer;
-    size_t size = static_cast<size_t>(*interruptUsed);
+  if (interruptFd >= 0 && interruptText != nullptr) {
+    const char* data = interruptText->bytes;
+    size_t size = static_cast<size_t>(interruptText->used);
     while (size > 0) {
       ssize_t n = ::write(interruptFd, data, size);
       if (n < 0 && errno == EINTR) continue;
@@ -329,10 +288,14 @@ void WriteLines(int fd, const char* data, size_t size) {
 
 }  // namespace
 
+struct LogFile::Gathered : GatheredText {};
+
+LogFile::LogFile() = default;
+
 LogFile::~LogFile() {
-  if (interruptUsed == &used_) {
+  if (gathered_ && interruptText == gathered_.get()) {
     interruptFd = -1;
-    interruptUsed = nullptr;
+    interruptText = nullptr;
   }
   if (handle_ != kNoHandle) {
     // Left open by an unexpected end: keep what was written, as far as
@@ -343,7 +306,6 @@ LogFile::~LogFile() {
     }
     ::close(static_cast<int>(handle_));
   }
-  delete[] buffer_;
 }
 
 void LogFile::Create(const char* name) {
@@ -360,17 +322,16 @@ void LogFile::Create(const char* name) {
     fd = moved;
   }
   handle_ = fd;
-  if (buffer_ == nullptr) buffer_ = new char[kLogBuffer];
-  used_ = 0;
-  interruptBuffer = buffer_;
-  interruptUsed = &used_;
+  if (!gathered_) gathered_ = std::make_unique<Gathered>();
+  gathered_->used = 0;
+  interruptText = gathered_.get();
   interruptFd = fd;
   CatchInterrupts();
 }
 
 void LogFile::Write(const char* data, size_t size) {
   if (handle_ == kNoHandle) throw InOutError{EBADF, FailSite::LogWrite};
-  const size_t used = static_cast<size_t>(used_);
+  const size_t used = static_cast<size_t>(gathered_->used);
   if (size > kLogBuffer - used) {
     Flush();
     if (size >= kLogBuffer) {
@@ -379,19 +340,19 @@ void LogFile::Write(const char* data, size_t size) {
       return;
     }
   }
-  const size_t at = static_cast<size_t>(used_);
-  std::memcpy(buffer_ + at, data, size);
+  const size_t at = static_cast<size_t>(gathered_->used);
+  std::memcpy(gathered_->bytes + at, data, size);
   // The handler may read the size at any moment: the bytes come first.
   std::atomic_signal_fence(std::memory_order_release);
-  used_ = static_cast<std::sig_atomic_t>(at + size);
+  gathered_->used = static_cast<std::sig_atomic_t>(at + size);
 }
 
 void LogFile::Flush() {
-  if (handle_ == kNoHandle || used_ == 0) return;
+  if (handle_ == kNoHandle || gathered_->used == 0) return;
   InterruptsHeld held;
-  const size_t size = static_cast<size_t>(used_);
-  used_ = 0;
-  WriteLines(static_cast<int>(handle_), buffer_, size);
+  const size_t size = static_cast<size_t>(gathered_->used);
+  gathered_->used = 0;
+  WriteLines(static_cast<int>(handle_), gathered_->bytes, size);
 }
 
 void LogFile::Close() {
@@ -410,13 +371,136 @@ void LogFile::Close() {
   if (::close(fd) != 0 && errno != EINTR) throw InOutError{errno, FailSite::LogClose};
 }
 
+// The directory held is the only one open: entering a sub-directory opens
+// it from the one held, then closes that; leaving opens ".." from the one
+// held. The identity of every directory above is kept, so that a ".." that
+// no longer leads to the directory entered from (the tree was moved
+// meanwhile) is noticed, and the path is opened instead.
+struct Directory::State {
+  struct Id {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Id& o) const { return device == o.device && inode == o.inode; }
+  };
+  struct Above {
+    size_t pathLength;
+    Id id;
+  };
+
+  std::string path;
+  int fd = -1;  // -1: the directory could not be opened, and lists nothing
+  Id id;
+  std::vector<Above> above;
+  // The directory above, kept open while in one that could not be opened,
+  // which has no ".." to go back by.
+  int parked = -1;
+  bool read = false;
+  std::vector<Entry> entries;
+
+  ~State() {
+    if (fd >= 0) ::close(fd);
+    if (parked >= 0) ::close(parked);
+  }
+
+  // Takes `opened` as the directory held, closing the one held before.
+  void Hold(int opened) {
+    if (fd >= 0) ::close(fd);
+    fd = opened;
+    read = false;
+    entries.clear();
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+      id = Id{st.st_dev, st.st_ino};
+    } else {
+      id = Id{};
+    }
+  }
+
+  const std::vector<Entry>& Entries() {
+    if (!read && fd >= 0) entries = ReadEntries(fd);
+    read = true;
+    return entries;
+  }
+};
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+Directory::Directory() : state_(std::make_unique<State>()) {}
+Directory::~Directory() = default;
+
+void Directory::Open(const std::string& path) {
+  state_->path = path;
+  state_->above.clear();
+  state_->Hold(OpenLongPath(path, O_RDONLY | O_DIRECTORY));
+}
+
+void Directory::Enter(const std::string& name) {
+  State& s = *state_;
+  s.above.push_back({s.path.size(), s.id});
+  s.path += kPathSeparator;
+  s.path += name;
+  if (s.fd < 0) {
+    s.Hold(OpenLongPath(s.path, O_RDONLY | O_DIRECTORY));
+    return;
+  }
+  int child = ::openat(s.fd, name.c_str(), kDirectoryFlags);
+  if (child < 0) {
+    s.parked = s.fd;
+    s.fd = -1;
+  }
+  s.Hold(child);
+}
+
+void Directory::Leave() {
+  State& s = *state_;
+  if (s.above.empty()) return;
+  const State::Above up = s.above.back();
+  s.above.pop_back();
+  s.path.resize(up.pathLength);
+  if (s.parked >= 0) {
+    int parked = s.parked;
+    s.parked = -1;
+    s.Hold(parked);
+    return;
+  }
+  s.Hold(s.fd >= 0 ? ::openat(s.fd, "..", kDirectoryFlags) : -1);
+  if (s.fd < 0 || !(s.id == up.id)) s.Hold(OpenLongPath(s.path, O_RDONLY | O_DIRECTORY));
+}
+
+const std::string& Directory::Path() const { return state_->path; }
+
+std::vector<std::string> Directory::ListFiles(const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const Entry& entry : state_->Entries()) {
+    if (entry.isFile && MatchWildcard(entry.name, pattern)) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::vector<std::string> Directory::ListSubdirectories() {
+  std::vector<std::string> names;
+  for (const Entry& entry : state_->Entries()) {
+    if (entry.isDirectory && entry.name.find('.') == std::string::npos) {
+      names.push_back(entry.name);
+    }
+  }
+  // The order of readdir differs from machine to machine; the report must not.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CollateNames(a, b) < 0;
+  });
+  return names;
+}
+
 SourceFile::~SourceFile() { Close(); }
 
-void SourceFile::Open(const std::string& path) {
-  Close();
-  // Non-blocking, so a name that has become a pipe since it was listed cannot
-  // stall the run; a regular file reads the same either way.
-  int fd = OpenLongPath(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+namespace {
+
+// Non-blocking, so a name that has become a pipe since it was listed cannot
+// stall the run; a regular file reads the same either way.
+constexpr int kSourceFlags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+// The size to read of a source file just opened as `fd` (closed on failure).
+int64_t OpenedSize(int fd) {
   if (fd < 0) throw InOutError{errno, FailSite::SourceOpen};
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -424,9 +508,26 @@ void SourceFile::Open(const std::string& path) {
     ::close(fd);
     throw InOutError{saved, FailSite::SourceOpen};
   }
-  handle_ = fd;
   // Only a regular file has bytes to count; anything else reads as empty.
-  size_ = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+  return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+void SourceFile::Open(const std::string& path) {
+  Close();
+  int fd = OpenLongPath(path, kSourceFlags);
+  size_ = OpenedSize(fd);
+  handle_ = fd;
+}
+
+void SourceFile::Open(const Directory& dir, const std::string& name) {
+  Close();
+  const Directory::State& at = *dir.state_;
+  int fd = at.fd >= 0 ? ::openat(at.fd, name.c_str(), kSourceFlags)
+                      : OpenLongPath(at.path + kPathSeparator + name, kSourceFlags);
+  size_ = OpenedSize(fd);
+  handle_ = fd;
 }
 
 size_t SourceFile::Read(char* buffer, size_t size) {
@@ -441,28 +542,6 @@ void SourceFile::Close() {
   if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
   handle_ = kNoHandle;
   size_ = 0;
-}
-
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern) {
-  std::vector<std::string> names;
-  for (const Entry& entry : ListDirectory(dir)) {
-    if (entry.isFile && MatchWildcard(entry.name, pattern)) names.push_back(entry.name);
-  }
-  return names;
-}
-
-std::vector<std::string> ListSubdirectories(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const Entry& entry : ListDirectory(dir)) {
-    if (entry.isDirectory && entry.name.find('.') == std::string::npos) {
-      names.push_back(entry.name);
-    }
-  }
-  // The order of readdir differs from machine to machine; the report must not.
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CollateNames(a, b) < 0;
-  });
-  return names;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -54,7 +54,9 @@ TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
   dir.Write("file.c", "x;\n");
   dir.Write("gone.c", "x;\n");
   // Listed, then removed before the walk comes to open it.
-  ASSERT_EQ(ListFiles(dir.path(), "gone.c").size(), 1u);
+  Directory listed;
+  listed.Open(dir.path());
+  ASSERT_EQ(listed.ListFiles("gone.c").size(), 1u);
   ASSERT_EQ(::unlink(dir.At("gone.c").c_str()), 0);
   struct Case {
     std::string path;
@@ -103,6 +105,53 @@ TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
   }
 }
 
+// The walk's steps down and up, and the ways back up when the way down
+// failed or the tree moved meanwhile: each ends in the directory above,
+// listing what it holds.
+TEST(Directory, EnterAndLeave) {
+  Scratch top;
+  ASSERT_EQ(::mkdir(top.At("a").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(top.At("a/b").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(top.At("away").c_str(), 0755), 0);
+  top.Write("t.c", "");
+  top.Write("a/x.c", "");
+  top.Write("a/b/y.c", "");
+  using Strings = std::vector<std::string>;
+
+  Directory dir;
+  dir.Open(top.path());
+  EXPECT_EQ(dir.ListSubdirectories(), (Strings{"a", "away"}));
+  dir.Enter("a");
+  EXPECT_EQ(dir.Path(), top.At("a"));
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
+  dir.Enter("b");
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{"y.c"});
+  dir.Leave();
+  EXPECT_EQ(dir.Path(), top.At("a"));
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
+
+  // A name that is gone by the time it is entered lists nothing.
+  dir.Enter("gone");
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{});
+  EXPECT_EQ(dir.ListSubdirectories(), Strings{});
+  dir.Leave();
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
+
+  // b moved out from under a while the walk is in it: ".." now leads
+  // elsewhere, and the way back up is by the path.
+  dir.Enter("b");
+  ASSERT_EQ(::rename(top.At("a/b").c_str(), top.At("away/b").c_str()), 0);
+  dir.Leave();
+  EXPECT_EQ(dir.Path(), top.At("a"));
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
+  SourceFile file;
+  file.Open(dir, "x.c");
+  EXPECT_EQ(file.Size(), 0);
+  dir.Leave();
+  EXPECT_EQ(dir.Path(), top.path());
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{"t.c"});
+}
+
 // A path far longer than PATH_MAX, reached from the top rather than from
 // the directory listed last: tested, listed and opened like a short one.
 TEST(SourceFile, PathsLongerThanPathMax) {
@@ -130,7 +179,9 @@ TEST(SourceFile, PathsLongerThanPathMax) {
   source.Open(path + "/deep.c");
   EXPECT_EQ(source.Size(), 3);
   source.Close();
-  EXPECT_EQ(ListFiles(path, "*.c"), std::vector<std::string>{"deep.c"});
+  Directory deep;
+  deep.Open(path);
+  EXPECT_EQ(deep.ListFiles("*.c"), std::vector<std::string>{"deep.c"});
   source.Open(path + "/deep.c");
   EXPECT_EQ(source.Size(), 3);
   source.Close();

@@ -5,19 +5,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/windows_arguments.h"
 
 namespace brindle {
 
-// The runtime's code for a read that ends before the file's size.
-const int kReadBeyondEnd = 100;
 const char kPathSeparator = '\\';
 
 namespace {
-
-// The runtime's code for a write that the disk took only in part.
-constexpr int kDiskFull = 101;
 
 // ReadFile and WriteFile take 32-bit sizes.
 constexpr size_t kMaxTransfer = size_t{1} << 30;
@@ -132,12 +128,10 @@ std::string ErrorText(int code) {
       return "Too many open files";
     case 5:
       return "File access denied";
-    case 100:
+    case kReadBeyondEnd:
       return "Read beyond end of file";
-    case 101:
+    case kDiskFull:
       return "Disk full";
-    case 106:
-      return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);
   }
@@ -195,6 +189,11 @@ void WriteStderr(const char* data, size_t size) {
   }
 }
 
+// Nothing is gathered: every write goes to the system at once.
+struct LogFile::Gathered {};
+
+LogFile::LogFile() = default;
+
 LogFile::~LogFile() {
   if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
 }
@@ -225,6 +224,38 @@ void LogFile::Close() {
 }
 
 SourceFile::~SourceFile() { Close(); }
+
+// The directory held is its path: the services take whole paths.
+struct Directory::State {
+  std::vector<size_t> above;  // the path's length in each directory above
+  std::string path;
+};
+
+Directory::Directory() : state_(std::make_unique<State>()) {}
+Directory::~Directory() = default;
+
+void Directory::Open(const std::string& path) {
+  state_->path = path;
+  state_->above.clear();
+}
+
+void Directory::Enter(const std::string& name) {
+  state_->above.push_back(state_->path.size());
+  state_->path += kPathSeparator;
+  state_->path += name;
+}
+
+void Directory::Leave() {
+  if (state_->above.empty()) return;
+  state_->path.resize(state_->above.back());
+  state_->above.pop_back();
+}
+
+const std::string& Directory::Path() const { return state_->path; }
+
+void SourceFile::Open(const Directory& dir, const std::string& name) {
+  Open(dir.state_->path + kPathSeparator + name);
+}
 
 void SourceFile::Open(const std::string& path) {
   Close();
@@ -259,9 +290,9 @@ void SourceFile::Close() {
   size_ = 0;
 }
 
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern) {
+std::vector<std::string> Directory::ListFiles(const std::string& pattern) {
   std::vector<std::string> names;
-  ForEachEntry(dir + kPathSeparator + pattern, [&](const Entry& entry) {
+  ForEachEntry(state_->path + kPathSeparator + pattern, [&](const Entry& entry) {
     if (entry.attributes &
         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
       return;
@@ -274,9 +305,9 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& pa
   return names;
 }
 
-std::vector<std::string> ListSubdirectories(const std::string& dir) {
+std::vector<std::string> Directory::ListSubdirectories() {
   std::vector<std::string> names;
-  ForEachEntry(dir + kPathSeparator + "*.", [&](const Entry& entry) {
+  ForEachEntry(state_->path + kPathSeparator + "*.", [&](const Entry& entry) {
     // A junction or directory link is not walked: one that points up would
     // count the same files again and again.
     if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) ||

@@ -13,6 +13,18 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+Strings FilesIn(const std::string& path, const std::string& pattern) {
+  Directory dir;
+  dir.Open(path);
+  return dir.ListFiles(pattern);
+}
+
+Strings SubdirectoriesOf(const std::string& path) {
+  Directory dir;
+  dir.Open(path);
+  return dir.ListSubdirectories();
+}
+
 TEST(Win32ErrorText, CodesOfTheFailureReport) {
   const struct {
     int code;
@@ -23,19 +35,15 @@ TEST(Win32ErrorText, CodesOfTheFailureReport) {
       {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
       {ERROR_ACCESS_DENIED, "File access denied"},
       {kReadBeyondEnd, "Read beyond end of file"},
-      {101, "Disk full"},
-      {106, "Invalid numeric input"},
+      {kDiskFull, "Disk full"},
+      // The system's codes of the same numbers are the system's errors.
+      {ERROR_TOO_MANY_SEMAPHORES, "I/O error 100"},
+      {ERROR_EXCL_SEM_ALREADY_OWNED, "I/O error 101"},
+      {ERROR_SEM_USER_LIMIT, "I/O error 106"},
       {ERROR_SHARING_VIOLATION, "I/O error 32"},
       {ERROR_NO_DATA, "I/O error 232"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorText(c.code), c.text) << c.code;
-}
-
-TEST(Win32Labels, BackslashAndDriveColonEndAPathPrefix) {
-  EXPECT_TRUE(IsLabelDelimiter('\\'));
-  EXPECT_TRUE(IsLabelDelimiter(':'));
-  EXPECT_FALSE(IsLabelDelimiter('/'));
-  EXPECT_EQ(kPathSeparator, '\\');
 }
 
 TEST(Win32ProgramFileName, TheModuleWithoutItsDirectory) {
@@ -132,7 +140,7 @@ TEST_F(Win32Files, FilesLeaveOutDirectoriesHiddenAndSystemEntries) {
   Write("readonly.c", "", FILE_ATTRIBUTE_READONLY);
   Write("a.h", "");
   MakeDir("dir.c");
-  Strings names = ListFiles(At(""), "*.c");
+  Strings names = FilesIn(At(""), "*.c");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (Strings{"a.c", "readonly.c"}));
 }
@@ -144,7 +152,7 @@ TEST_F(Win32Files, SubdirectoriesWithoutDotHiddenOrSystem) {
   MakeDir("sys", FILE_ATTRIBUTE_SYSTEM);
   MakeDir("src");
   Write("noext", "");
-  Strings names = ListSubdirectories(At(""));
+  Strings names = SubdirectoriesOf(At(""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (Strings{"lib", "src"}));
 }
@@ -251,8 +259,8 @@ TEST_F(Win32Files, PathsLongerThanTheAnsiLimit) {
   MakeDir(deep + "\\sub");
   ASSERT_GE(At(deep).size(), 360u);
   EXPECT_TRUE(IsDirectory(At(deep)));
-  EXPECT_EQ(ListFiles(At(deep), "*.c"), (Strings{"x.c"}));
-  EXPECT_EQ(ListSubdirectories(At(deep)), (Strings{"sub"}));
+  EXPECT_EQ(FilesIn(At(deep), "*.c"), (Strings{"x.c"}));
+  EXPECT_EQ(SubdirectoriesOf(At(deep)), (Strings{"sub"}));
   SourceFile file;
   file.Open(At(deep) + "\\x.c");
   char buffer[8];
@@ -261,7 +269,7 @@ TEST_F(Win32Files, PathsLongerThanTheAnsiLimit) {
   char cwd[MAX_PATH];
   ::GetCurrentDirectoryA(MAX_PATH, cwd);
   ASSERT_TRUE(::SetCurrentDirectoryA(At("").c_str()));
-  EXPECT_EQ(ListFiles(".\\\\" + deep, "*.c"), (Strings{"x.c"}));
+  EXPECT_EQ(FilesIn(".\\\\" + deep, "*.c"), (Strings{"x.c"}));
   ::SetCurrentDirectoryA(cwd);
 }
 

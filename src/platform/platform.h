@@ -4,9 +4,9 @@
 #ifndef BRINDLE_PLATFORM_PLATFORM_H_
 #define BRINDLE_PLATFORM_PLATFORM_H_
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +31,10 @@ struct InOutError {
   FailSite site;  // where it failed
 };
 
-// The platform's code for "the file ended before its size said it would".
-extern const int kReadBeyondEnd;
+// The program's own error codes, for failures the platform has no code of
+// its own for. Negative, so that no errno or GetLastError code is one of them.
+constexpr int kReadBeyondEnd = -100;  // the file ended before its size said
+constexpr int kDiskFull = -101;       // a write the disk took none of
 
 // The error text of the failure report for a platform error code.
 std::string ErrorText(int code);
@@ -67,7 +69,7 @@ void WriteStderr(const char* data, size_t size);
 // the log keeps every line written to it.
 class LogFile {
  public:
-  LogFile() = default;
+  LogFile();
   ~LogFile();
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
@@ -82,11 +84,12 @@ class LogFile {
  private:
   static constexpr intptr_t kNoHandle = -1;
   intptr_t handle_ = kNoHandle;
-  // Gathered text, where the platform gathers it; read by a signal handler,
-  // so its size is stored only after the bytes are in place.
-  char* buffer_ = nullptr;
-  volatile std::sig_atomic_t used_ = 0;
+  // What the platform keeps beside the handle (POSIX: the gathered text).
+  struct Gathered;
+  std::unique_ptr<Gathered> gathered_;
 };
+
+class Directory;
 
 // A source file opened read-only, sharing read and write with other programs.
 class SourceFile {
@@ -98,6 +101,8 @@ class SourceFile {
 
   // Throws InOutError. Size() is the size the file had when it was opened.
   void Open(const std::string& path);
+  // The file `name` of `dir`.
+  void Open(const Directory& dir, const std::string& name);
   int64_t Size() const { return size_; }
   // Reads up to `size` bytes; returns how many were read, 0 only at the end of
   // the file. Throws InOutError.
@@ -110,15 +115,42 @@ class SourceFile {
   int64_t size_ = 0;
 };
 
-// The names in `dir` that match the file-name `pattern` and are files the
-// walk may count (no directories, devices, pipes, hidden or system entries).
-// A directory that cannot be listed gives no names. Order: the platform's.
-std::vector<std::string> ListFiles(const std::string& dir,
-                                   const std::string& pattern);
+// The directory the walk is in, held open. The walk moves it down into a
+// sub-directory and back up again, one step at a time, and lists and opens
+// files from it. Each step opens one directory from the one held, so the walk
+// holds one directory whatever the depth of the tree, and a step costs the
+// same however long the path has grown.
+class Directory {
+ public:
+  Directory();
+  ~Directory();
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
 
-// The sub-directories of `dir` the walk descends into: names without ".",
-// no hidden, system or linked directories, in the platform's listing order.
-std::vector<std::string> ListSubdirectories(const std::string& dir);
+  // Opens `path`, the top of the walk. A directory that cannot be opened or
+  // read is entered all the same: it lists nothing.
+  void Open(const std::string& path);
+  // Into the sub-directory `name`, and back to the directory above.
+  void Enter(const std::string& name);
+  void Leave();
+
+  // The top's path, then the separator and name of each directory entered.
+  const std::string& Path() const;
+
+  // The names that match the file-name `pattern` and are files the walk may
+  // count (no directories, devices, pipes, hidden or system entries), in the
+  // platform's order.
+  std::vector<std::string> ListFiles(const std::string& pattern);
+
+  // The sub-directories the walk descends into: names without ".", no
+  // hidden, system or linked directories, in the platform's order.
+  std::vector<std::string> ListSubdirectories();
+
+ private:
+  friend class SourceFile;
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Whether `path` names an existing directory.
 bool IsDirectory(const std::string& path);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +129,14 @@ pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int ou
     if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(126);
     }
+    // The usual limit of open files, whatever the test runner allows, and no
+    // core file from a run the test ends with SIGQUIT.
+    struct rlimit files {};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 1024);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    struct rlimit core {};
+    ::setrlimit(RLIMIT_CORE, &core);
     ::execv(cargv[0], cargv.data());
     ::_exit(127);
   }
@@ -485,11 +494,16 @@ TEST(Names, AnyBytesReachTheLabel) {
 }
 
 // Builds `depth` nested directories named `name` with openat, since the full
-// path may be too long for one call, and a file deep.c at the bottom.
-void MakeNested(const TempTree& tree, const std::string& name, int depth) {
+// path may be too long for one call, and a file deep.c at the bottom. With
+// `sibling`, every level also holds an empty directory of that name.
+void MakeNested(const TempTree& tree, const std::string& name, int depth,
+                const std::string& sibling = "") {
   int fd = ::open(tree.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   for (int i = 0; i < depth; ++i) {
+    if (!sibling.empty()) {
+      ASSERT_EQ(::mkdirat(fd, sibling.c_str(), 0755), 0);
+    }
     ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
     int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
     ::close(fd);
@@ -511,20 +525,25 @@ void RemoveNested(const TempTree& tree) {
 
 // Paths far beyond PATH_MAX, and a tree deeper than any call stack would
 // take: counted like any other, one summary row per level, in memory that
-// grows no faster than the depth.
+// grows no faster than the depth, and under the usual limit of 1,024 open
+// files. An empty sibling at every level, walked after the deep one, keeps
+// every level's directory wanted until the walk comes back up to it.
 TEST(Paths, DeepNesting) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX paths";
   struct Case {
     std::string name;
     int depth;
+    std::string sibling;
   } cases[] = {
-      {std::string(200, 'd'), 40},
-      {"d", 10000},
+      {std::string(200, 'd'), 40, ""},
+      {"d", 10000, ""},
+      {"d", 10000, "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
+    SCOPED_TRACE(c.sibling);
     TempTree tree;
-    MakeNested(tree, c.name, c.depth);
+    MakeNested(tree, c.name, c.depth, c.sibling);
     TempTree capture;
     int console = ::open(capture.At("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(console, 0);
@@ -549,8 +568,9 @@ TEST(Paths, DeepNesting) {
       out += Row(":" + c.name + " (1)", kOne) + "\r\n";
       log += Row(":" + c.name + " (1)", std::string(kOne) + kOneRatios) + "\r\n";
     }
-    out += Row(":. (1)", kOne) + "\r\n" + Closing(c.depth + 1);
-    log += Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(c.depth + 1);
+    const int dirs = c.sibling.empty() ? c.depth + 1 : 2 * c.depth + 1;
+    out += Row(":. (1)", kOne) + "\r\n" + Closing(dirs);
+    log += Row(":. (1)", std::string(kOne) + kOneRatios) + "\r\n" + Closing(dirs);
     // Whole texts compared, but not printed: they run to megabytes.
     EXPECT_TRUE(output == out) << output.size() << " bytes, expected " << out.size();
     EXPECT_TRUE(written == log) << written.size() << " bytes, expected " << log.size();

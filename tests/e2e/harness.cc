@@ -109,6 +109,9 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
     if (options.asUnprivileged && ::geteuid() == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
     }
+    for (const auto& [name, value] : options.environment) {
+      if (::setenv(name.c_str(), value.c_str(), 1) != 0) ::_exit(126);
+    }
     ::execv(cargv[0], cargv.data());
     ::_exit(127);
   }

@@ -4,6 +4,7 @@
 #define BRINDLE_TESTS_E2E_HARNESS_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brindle::e2e {
@@ -49,6 +50,8 @@ struct RunOptions {
   // Runs this program (through the same emulator) in place of the one under
   // test, for a launcher that starts the program itself.
   std::string program;
+  // Variables set for the run, on top of the suite's own environment.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct RunResult {

@@ -1,9 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "counting/scan.h"
 #include "e2e/harness.h"
+
+namespace {
+
+// The suite runs once per line scan, BRINDLE_SCAN naming it (the program
+// under test reads it too); a scan this processor lacks skips every case.
+class ScanOfTheRun : public testing::Environment {
+ public:
+  explicit ScanOfTheRun(brindle::ScanKind scan) : scan_(scan) {}
+  void SetUp() override {
+    if (!brindle::ScanAvailable(scan_)) {
+      GTEST_SKIP() << "no " << brindle::ScanName(scan_) << " scan here";
+    }
+  }
+
+ private:
+  brindle::ScanKind scan_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -16,5 +38,13 @@ int main(int argc, char** argv) {
   target.windows = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
   target.separator = target.windows ? '\\' : '/';
   target.programName = name;
+  if (const char* scan = std::getenv("BRINDLE_SCAN"); scan && *scan) {
+    std::optional<brindle::ScanKind> kind = brindle::ScanNamed(scan);
+    if (!kind) {
+      std::fprintf(stderr, "BRINDLE_SCAN=%s names no line scan\n", scan);
+      return 2;
+    }
+    testing::AddGlobalTestEnvironment(new ScanOfTheRun(*kind));
+  }
   return RUN_ALL_TESTS();
 }

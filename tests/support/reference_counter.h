@@ -6,28 +6,27 @@
 #define BRINDLE_TESTS_SUPPORT_REFERENCE_COUNTER_H_
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "metrics/counters.h"
+
+namespace brindle {
+
+// The counters in their order, for test messages (found by GoogleTest).
+inline std::string Show(const Counters& c) {
+  return std::to_string(c.TotalLines) + ", " + std::to_string(c.CodeLines) + ", " +
+         std::to_string(c.CommentLines) + ", " + std::to_string(c.BlankLines) + ", " +
+         std::to_string(c.Terminators) + ", " + std::to_string(c.TotalChars) + ", " +
+         std::to_string(c.CodeChars);
+}
+inline void PrintTo(const Counters& c, std::ostream* out) { *out << "{" << Show(c) << "}"; }
+
+}  // namespace brindle
+
 namespace brindle::reference {
-
-struct Counts {
-  int64_t TotalLines = 0;
-  int64_t CodeLines = 0;
-  int64_t CommentLines = 0;
-  int64_t BlankLines = 0;
-  int64_t Terminators = 0;
-  int64_t TotalChars = 0;
-  int64_t CodeChars = 0;
-
-  bool operator==(const Counts& o) const {
-    return TotalLines == o.TotalLines && CodeLines == o.CodeLines &&
-           CommentLines == o.CommentLines && BlankLines == o.BlankLines &&
-           Terminators == o.Terminators && TotalChars == o.TotalChars &&
-           CodeChars == o.CodeChars;
-  }
-};
 
 inline std::string Trimmed(std::string_view s) {
   size_t a = 0;
@@ -47,7 +46,7 @@ inline size_t Pos(std::string_view marker, std::string_view s) {
 class Counter {
  public:
   bool InBlockComment = false;
-  Counts counts;
+  Counters counts;
 
   void ClassifyLine(const std::string& line) {
     // Pending pieces, the next one at the back.
@@ -139,7 +138,7 @@ class Counter {
   }
 };
 
-inline Counts CountFile(std::string_view bytes) {
+inline Counters CountFile(std::string_view bytes) {
   Counter counter;
   counter.CountFile(bytes);
   return counter.counts;

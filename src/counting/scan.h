@@ -1,0 +1,71 @@
+// The line scans: each counts the complete lines of a block of a file. The
+// scalar scan finds each line end with memchr and hands every line to the
+// line counter: the plain reference, and the scan wherever no other is built.
+// The chunk scans count most lines 64 bytes at a time from byte masks, built
+// once per instruction set; they hand a line to the line counter only when it
+// holds a marker they do not decide themselves or a carriage return.
+#ifndef BRINDLE_COUNTING_SCAN_H_
+#define BRINDLE_COUNTING_SCAN_H_
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "counting/chunk_masks.h"
+#include "metrics/counters.h"
+
+namespace brindle {
+
+// Every scan gives the same counts; they differ only in speed. The fastest
+// one this build and processor have is used unless another is chosen.
+enum class ScanKind { Scalar, Sse2, Avx2 };
+
+// "scalar", "sse2", "avx2": the names BRINDLE_SCAN takes.
+const char* ScanName(ScanKind kind);
+// The scan called `name`, available or not; nothing for a name no scan has.
+std::optional<ScanKind> ScanNamed(std::string_view name);
+// Whether this build has the scan and this processor can run it.
+bool ScanAvailable(ScanKind kind);
+// The available scans, slowest first.
+std::vector<ScanKind> AvailableScans();
+// Switches to `kind`; returns false, changing nothing, if it is unavailable.
+bool UseScan(ScanKind kind);
+// Switches to the scan called `name`; returns false, changing nothing, for a
+// name that is not a scan's or for an unavailable scan.
+bool UseScanNamed(std::string_view name);
+ScanKind ActiveScan();
+
+#if defined(__GNUC__)
+#define BRINDLE_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define BRINDLE_ALWAYS_INLINE inline
+#endif
+
+// Where a scan puts its counts, and the line counter it hands lines to.
+struct ScanTarget {
+  Counters* record;
+  bool* inBlockComment;
+  void* context;
+  // Counts one line, without its line feed, that lies wholly in the block.
+  void (*countLine)(void* context, const unsigned char* line, size_t length);
+};
+
+// A scan counts the complete lines of s[0, n), which starts at a line start,
+// and returns where the line that the bytes leave unfinished begins.
+using ScanFunction = size_t (*)(const unsigned char* s, size_t n, const ScanTarget& target);
+
+// The scan in use.
+ScanFunction CurrentScan();
+
+size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& target);
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target);
+#endif
+#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target);
+#endif
+
+}  // namespace brindle
+
+#endif  // BRINDLE_COUNTING_SCAN_H_

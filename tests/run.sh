@@ -93,8 +93,24 @@ aarch64() {
   cmake --build "$root/aarch64" -j "$jobs"
   section "aarch64 tests (under qemu)"
   ctest --test-dir "$root/aarch64" --output-on-failure --timeout 600
-  BRINDLE_BIN=$root/aarch64/brindle BRINDLE_EMULATOR=$qemu \
-    "$root/release/tests/e2e/brindle_e2e" --gtest_brief=1
+  # The end-to-end suite once with each line scan of the build forced, the
+  # two side by side: under the emulator each takes a minute and more.
+  local scan pids=() failed=0
+  for scan in neon scalar; do
+    BRINDLE_SCAN=$scan BRINDLE_BIN=$root/aarch64/brindle BRINDLE_EMULATOR=$qemu \
+      "$root/release/tests/e2e/brindle_e2e" --gtest_brief=1 >"$root/aarch64/e2e-$scan.txt" 2>&1 &
+    pids+=($!)
+  done
+  for scan in neon scalar; do
+    wait "${pids[0]}" || failed=1
+    pids=("${pids[@]:1}")
+    section "aarch64 end-to-end, BRINDLE_SCAN=$scan (under qemu)"
+    cat "$root/aarch64/e2e-$scan.txt"
+  done
+  if [ $failed -ne 0 ]; then
+    echo "FAILED: the end-to-end suite on the aarch64 build" >&2
+    exit 1
+  fi
 }
 aarch64
 

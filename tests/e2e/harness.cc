@@ -88,7 +88,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   }
 
   std::vector<std::string> argv;
-  if (!target.emulator.empty()) argv.push_back(target.emulator);
+  if (!target.emulator.empty() && !options.native) argv.push_back(target.emulator);
   argv.push_back(options.program.empty() ? target.program : options.program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   std::vector<char*> cargv;
@@ -101,7 +101,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
     ::setpgid(0, 0);
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int in = ::open("/dev/null", O_RDONLY);
+    int in = ::open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);

@@ -50,6 +50,11 @@ struct RunOptions {
   // Runs this program (through the same emulator) in place of the one under
   // test, for a launcher that starts the program itself.
   std::string program;
+  // Runs `program` directly, without the emulator: a native program reading
+  // what the Windows one wrote.
+  bool native = false;
+  // Standard input comes from this file instead of /dev/null.
+  std::string stdinPath;
   // Variables set for the run, on top of the suite's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
 };

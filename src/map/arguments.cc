@@ -1,0 +1,52 @@
+#include "map/arguments.h"
+
+namespace brindle::map {
+
+const char kUsage[] =
+    "Usage: brindle-map [--json] [-o FILE] [REPORT]\n"
+    "Draws the report brindle wrote (REPORT: its log or its console output;\n"
+    "default brindle.log, - for standard input) as a map of the tree in one\n"
+    "HTML page (default brindle.html), or writes the tree as JSON.\n"
+    "\n"
+    "  -o FILE    write to FILE (- for standard output)\n"
+    "  --json     the tree as JSON, to standard output unless -o says otherwise\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
+  bool haveReport = false;
+  bool optionsEnd = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && (a == "-o" || a == "--output")) {
+      if (i + 1 == args.size()) {
+        error = "option " + a + " needs a file name";
+        return false;
+      }
+      out.Output = args[++i];
+    } else if (!optionsEnd && a.compare(0, 9, "--output=") == 0) {
+      out.Output = a.substr(9);
+    } else if (!optionsEnd && a == "--json") {
+      out.Json = true;
+    } else if (!optionsEnd && (a == "--help" || a == "-h")) {
+      out.Help = true;
+    } else if (!optionsEnd && a == "--version") {
+      out.Version = true;
+    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else if (haveReport) {
+      error = "one report at a time: " + out.Report + " and " + a;
+      return false;
+    } else {
+      out.Report = a;
+      haveReport = true;
+    }
+  }
+  if (out.Output.empty()) out.Output = out.Json ? "-" : "brindle.html";
+  return true;
+}
+
+}  // namespace brindle::map

@@ -1,0 +1,53 @@
+#include "map/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brindle::map {
+namespace {
+
+TEST(ParseArguments, Accepted) {
+  const struct {
+    std::vector<std::string> args;
+    std::string report;
+    std::string output;
+    bool json;
+  } cases[] = {
+      {{}, "brindle.log", "brindle.html", false},
+      {{"--json"}, "brindle.log", "-", true},
+      {{"--json", "-o", "tree.json"}, "brindle.log", "tree.json", true},
+      {{"-o", "map.html", "src/brindle.log"}, "src/brindle.log", "map.html", false},
+      {{"--output=-", "-"}, "-", "-", false},
+      {{"--", "-odd.log"}, "-odd.log", "brindle.html", false},
+  };
+  for (const auto& c : cases) {
+    Arguments a;
+    std::string error;
+    ASSERT_TRUE(ParseArguments(c.args, a, error)) << error;
+    EXPECT_EQ(a.Report, c.report);
+    EXPECT_EQ(a.Output, c.output);
+    EXPECT_EQ(a.Json, c.json);
+  }
+}
+
+TEST(ParseArguments, Refused) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"-o"}, "option -o needs a file name"},
+      {{"--jsn"}, "unknown option --jsn"},
+      {{"a.log", "b.log"}, "one report at a time: a.log and b.log"},
+  };
+  for (const auto& c : cases) {
+    Arguments a;
+    std::string error;
+    EXPECT_FALSE(ParseArguments(c.args, a, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace brindle::map

@@ -1,0 +1,23 @@
+// Reading the report and writing the page: whole files, each read and write
+// checked. files-posix.cc and files-win32.cc implement it.
+#ifndef BRINDLE_MAP_FILES_H_
+#define BRINDLE_MAP_FILES_H_
+
+#include <string>
+#include <string_view>
+
+namespace brindle::map {
+
+// The whole file, or standard input for "-", as bytes. False, with the
+// system's reason in `error`, when it cannot be read to its end.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error);
+
+// Writes `text` to `path` (standard output for "-") so that the file is
+// never left half written: the text goes to a new file beside it, which takes
+// the old one's place only once it is whole. False, with the reason in
+// `error`, when that fails; the old file is then untouched.
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
+
+}  // namespace brindle::map
+
+#endif  // BRINDLE_MAP_FILES_H_

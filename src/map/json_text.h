@@ -1,0 +1,22 @@
+// JSON text for names that are bytes with no character set.
+#ifndef BRINDLE_MAP_JSON_TEXT_H_
+#define BRINDLE_MAP_JSON_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace brindle::map {
+
+// Appends `bytes` as a JSON string. Valid UTF-8 is kept as it is; a byte that
+// is not part of valid UTF-8 stands for the character of the same value (as
+// in Latin-1, which the Windows code pages mostly agree with), so the text is
+// always valid. Control characters, quote, backslash and "<" are escaped, the
+// last so that the text can stand inside an HTML script element.
+void AppendJsonString(std::string& out, std::string_view bytes);
+
+void AppendJsonNumber(std::string& out, int64_t value);
+
+}  // namespace brindle::map
+
+#endif  // BRINDLE_MAP_JSON_TEXT_H_

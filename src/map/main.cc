@@ -1,0 +1,60 @@
+// brindle-map: the report brindle wrote, as a map of the tree.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "map/arguments.h"
+#include "map/files.h"
+#include "map/json_writer.h"
+#include "map/page_writer.h"
+#include "map/report_reader.h"
+#include "platform/platform.h"
+
+namespace {
+
+int Complain(const std::string& message, int status) {
+  std::fprintf(stderr, "brindle-map: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brindle::map;
+  Arguments arguments;
+  std::string error;
+  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error)) {
+    Complain(error, 2);
+    std::fputs("Try 'brindle-map --help'.\n", stderr);
+    return 2;
+  }
+  if (arguments.Help || arguments.Version) {
+    const std::string text =
+        arguments.Help ? std::string(kUsage) : std::string("brindle-map ") + BRINDLE_VERSION + "\n";
+    return WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
+  }
+
+  const std::string& source = arguments.Report;
+  const std::string sourceName = source == "-" ? "standard input" : source;
+  std::string report;
+  if (!ReadWholeFile(source, report, error)) return Complain("cannot read " + sourceName + ": " + error, 1);
+
+  Tree tree;
+  ReadError problem;
+  if (!ReadReport(report, brindle::kPathSeparator, tree, problem)) {
+    return Complain(sourceName + ":" + std::to_string(problem.Line) + ": " + problem.Message, 1);
+  }
+  report = std::string();  // the page can take as much memory again
+
+  std::string out;
+  if (arguments.Json) {
+    WriteJson(tree, out);
+  } else {
+    WritePage(tree, sourceName, out);
+  }
+  const std::string& target = arguments.Output;
+  if (!WriteWholeFile(target, out, error)) {
+    return Complain("cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error, 1);
+  }
+  return 0;
+}

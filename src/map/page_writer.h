@@ -1,0 +1,24 @@
+// The page: one HTML file with its styles, its script and the tree's data
+// inside, so that it opens from disk with nothing else.
+#ifndef BRINDLE_MAP_PAGE_WRITER_H_
+#define BRINDLE_MAP_PAGE_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+#include "map/tree.h"
+
+namespace brindle::map {
+
+// Appends the page. `source` names the report it was made from.
+void WritePage(const Tree& tree, std::string_view source, std::string& out);
+
+// The tree as the page's script reads it: a JSON object whose "nodes" array
+// holds 14 values per node, in depth-first order: name, number of children
+// (-1 for a module), members, the seven counters and the four ratios of the
+// log (null where the log writes Nan).
+void AppendPageData(const Tree& tree, std::string_view source, std::string& out);
+
+}  // namespace brindle::map
+
+#endif  // BRINDLE_MAP_PAGE_WRITER_H_

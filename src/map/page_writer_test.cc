@@ -1,0 +1,96 @@
+#include "map/page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "map/json_text.h"
+#include "map/page_assets.h"
+
+namespace brindle::map {
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  size_t n = 0;
+  for (size_t at = lower.find(what); at != std::string::npos; at = lower.find(what, at + 1)) ++n;
+  return n;
+}
+
+Tree TwoModules(const std::string& name) {
+  Tree tree(".");
+  tree.Nodes[0].Name = ".";
+  tree.DirectoriesScanned = 1;
+  const int32_t a = tree.AddChild(0, NodeKind::Module, name);
+  const int32_t b = tree.AddChild(0, NodeKind::Module, "b");
+  tree.Nodes[static_cast<size_t>(a)].Counts = Counters{15, 10, 3, 2, 7, 300, 232};
+  tree.Nodes[static_cast<size_t>(b)].Counts = Counters{10, 0, 8, 2, 0, 300, 0};
+  tree.Nodes[0].Counts = Counters{25, 10, 11, 4, 7, 600, 232};
+  for (auto& node : tree.Nodes) node.Members = 1;
+  tree.Nodes[0].Members = 2;
+  return tree;
+}
+
+// 14 values a node, in depth-first order; the log's ratios as numbers
+// without trailing zeros, null for Nan.
+TEST(PageData, Layout) {
+  std::string out;
+  AppendPageData(TwoModules("a"), "brindle.log", out);
+  EXPECT_EQ(out,
+            "{\"root\":\".\",\"separator\":\"/\",\"scanned\":1,\"source\":\"brindle.log\",\"nodes\":["
+            "\".\",2,2,25,10,11,4,7,600,232,1.1,0.16,0.7,23.2,\n"
+            "\"a\",-1,1,15,10,3,2,7,300,232,0.3,0.133,0.7,23.2,\n"
+            "\"b\",-1,1,10,0,8,2,0,300,0,null,0.2,null,null]}");
+}
+
+TEST(Page, SelfContained) {
+  // Each marker once in the template, none left in the page.
+  for (const char* marker : {"<!-- brindle-map:styles -->", "<!-- brindle-map:data -->", "<!-- brindle-map:scripts -->"}) {
+    EXPECT_EQ(Occurrences(std::string(kPageHtml), marker), 1u) << marker;
+  }
+  std::string page;
+  WritePage(TwoModules("</script><script>alert(1)</script>"), "brindle.log", page);
+  for (const char* marker : {"brindle-map:styles", "brindle-map:data", "brindle-map:scripts"}) {
+    EXPECT_EQ(Occurrences(page, marker), 0u) << marker;
+  }
+  // Only the page's own elements end: a name cannot close one.
+  EXPECT_EQ(Occurrences(page, "</script"), 2u);
+  EXPECT_EQ(Occurrences(page, "</style"), 1u);
+  EXPECT_EQ(Occurrences(page, "<!--"), 0u);
+  // Nothing is loaded from anywhere.
+  for (const char* reference : {"src=", "url(", "@import", "http:", "https:", "//cdn"}) {
+    EXPECT_EQ(Occurrences(page, reference), 0u) << reference;
+  }
+  EXPECT_EQ(Occurrences(page, "href="), 1u);  // the empty icon, a data: address
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+}
+
+TEST(JsonString, Bytes) {
+  const struct {
+    std::string bytes;
+    std::string json;
+  } cases[] = {
+      {"plain name", "\"plain name\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {std::string("t\tn\nnul\0", 8), "\"t\\u0009n\\u000anul\\u0000\""},
+      {"</script>", "\"\\u003c/script>\""},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+      {"caf\xE9", "\"caf\xC3\xA9\""},               // a Windows code page's e acute
+      {"\xE2\x82", "\"\xC3\xA2\xC2\x82\""},          // a sequence cut short
+      {"\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},          // an overlong slash
+      {"\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},  // a surrogate
+      {"\xF4\x90\x80\x80", "\"\xC3\xB4\xC2\x90\xC2\x80\xC2\x80\""},  // beyond U+10FFFF
+      {"\x7F", "\"\\u007f\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendJsonString(out, c.bytes);
+    EXPECT_EQ(out, c.json) << c.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace brindle::map

@@ -1,0 +1,28 @@
+// Reads the report brindle wrote, its log or its console output, back into
+// the tree it describes, and checks that it is whole and adds up.
+#ifndef BRINDLE_MAP_REPORT_READER_H_
+#define BRINDLE_MAP_REPORT_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "map/tree.h"
+
+namespace brindle::map {
+
+struct ReadError {
+  int64_t Line = 0;     // 1-based; one past the last line when the text ends early
+  std::string Message;  // what was expected, and what was found
+};
+
+// Fills `tree` from the report. Returns false, with `error` set, for a report
+// that has a line fitting no rule, does not add up, or is cut short (the run
+// failed or stopped, or the text ends early); `tree` is then unspecified.
+// `nativeSeparator` is the separator assumed for module paths when nothing in
+// the report shows which build wrote it (a report of one directory).
+bool ReadReport(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error);
+
+}  // namespace brindle::map
+
+#endif  // BRINDLE_MAP_REPORT_READER_H_

@@ -1,34 +1,118 @@
 # What `cmake --install` puts where, and the packages `cpack` makes of it: a
 # .deb on Debian-like systems (cpack -G DEB), a .zip for the Windows build.
 # The version everywhere is PROJECT_VERSION, the one the banner prints.
+#
+# A program joins the packages with brindle_install_program(TARGET), its
+# manual page with brindle_install_man_page(doc/NAME.1.in).
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 
 set(BRINDLE_MAINTAINER "Brindle maintainers <brindle@example.org>"
     CACHE STRING "Maintainer named in the packages")
 set(BRINDLE_SUMMARY "count lines, comments and statements of C and C++ source trees")
 
-if(WIN32)
-  # The zip holds brindle.exe and the README side by side.
-  install(TARGETS brindle RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-else()
-  install(TARGETS brindle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Directories made by the install get these permissions whatever the umask,
+# so the packages do not depend on who builds them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-  configure_file(${PROJECT_SOURCE_DIR}/doc/brindle.1.in ${PROJECT_BINARY_DIR}/brindle.1 @ONLY)
-  # Installed compressed, as Debian's manual pages are.
-  find_program(BRINDLE_GZIP gzip)
-  if(BRINDLE_GZIP)
-    add_custom_command(
-      OUTPUT ${PROJECT_BINARY_DIR}/brindle.1.gz
-      COMMAND ${BRINDLE_GZIP} -9 -n -c ${PROJECT_BINARY_DIR}/brindle.1 > ${PROJECT_BINARY_DIR}/brindle.1.gz
-      DEPENDS ${PROJECT_BINARY_DIR}/brindle.1
-      VERBATIM)
-    add_custom_target(brindle_man ALL DEPENDS ${PROJECT_BINARY_DIR}/brindle.1.gz)
-    install(FILES ${PROJECT_BINARY_DIR}/brindle.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    install(FILES ${PROJECT_BINARY_DIR}/brindle.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(WIN32)
+  set(BRINDLE_INSTALL_BINDIR .)
+  set(BRINDLE_INSTALL_DOCDIR .)
+else()
+  set(BRINDLE_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
+  set(BRINDLE_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+function(brindle_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${BRINDLE_INSTALL_BINDIR})
+  if(NOT WIN32)
+    # A stripped program also loses the compilers' version notes, as
+    # Debian's own packages do: nothing reads them at run time.
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(
+          COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRINDLE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
+          RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+          message(FATAL_ERROR \"strip --remove-section=.comment $<TARGET_FILE_NAME:${target}> failed\")
+        endif()
+      endif()")
   endif()
+endfunction()
+
+# Installs `file` (in the build tree) into `destination` gzip-compressed,
+# as Debian wants manual pages and changelogs: -n keeps the name and time
+# out of the header, so the same text always gives the same bytes.
+find_program(BRINDLE_GZIP gzip)
+function(brindle_install_gzipped file destination)
+  get_filename_component(name ${file} NAME)
+  if(NOT BRINDLE_GZIP)
+    install(FILES ${file} DESTINATION ${destination})
+    return()
+  endif()
+  add_custom_command(
+    OUTPUT ${file}.gz
+    COMMAND ${BRINDLE_GZIP} -9 -n -c ${file} > ${file}.gz
+    DEPENDS ${file}
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "brindle_gzip_${destination}_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+  install(FILES ${file}.gz DESTINATION ${destination})
+endfunction()
+
+function(brindle_install_man_page page_in)
+  get_filename_component(name ${page_in} NAME_WLE)
+  configure_file(${page_in} ${PROJECT_BINARY_DIR}/${name} @ONLY)
+  if(NOT WIN32)
+    brindle_install_gzipped(${PROJECT_BINARY_DIR}/${name} ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
+brindle_install_program(brindle)
+brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle.1.in)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
+
+# The changelog is read at configure time: its newest entry must be this
+# version, and its day is the packages' date outside a git checkout.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE)
+brindle_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/changelog
+                         brindle "${BRINDLE_MAINTAINER}")
+if(NOT BRINDLE_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md: the newest entry is ${BRINDLE_CHANGELOG_VERSION}, "
+                      "the project is version ${PROJECT_VERSION}: add an entry for this release")
+endif()
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+else()
+  # Debian's machine-readable copyright file, the license text taken from
+  # LICENSE: each line indented by one space, an empty line written " .".
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(REPLACE "\r" "" license "${license}")
+  if(NOT license MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
+    message(FATAL_ERROR "LICENSE: the copyright file is written for the MIT license, "
+                        "its title, a line `Copyright (c) ...` and the text")
+  endif()
+  set(copyright_notice "${CMAKE_MATCH_1}")
+  set(license_text "${CMAKE_MATCH_2}")
+  string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+  string(REPLACE "\n" "\n " license_text "${license_text}")
+  file(WRITE ${PROJECT_BINARY_DIR}/copyright.new
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: brindle
+Upstream-Contact: ${BRINDLE_MAINTAINER}
+
+Files: *
+Copyright: ${copyright_notice}
+License: MIT
+ ${license_text}
+")
+  configure_file(${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/copyright COPYONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME brindle)
@@ -46,6 +130,15 @@ character ratios per line, goes to brindle.log.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/;brindle\\.log$")
+
+# The packages' dates (SOURCE_DATE_EPOCH) are settled when cpack runs, from
+# the source tree as it is then.
+find_package(Git QUIET)
+set(CPACK_BRINDLE_GIT "${GIT_EXECUTABLE}")
+set(CPACK_BRINDLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_BRINDLE_RELEASE_EPOCH ${BRINDLE_CHANGELOG_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_date.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/zip_order.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -70,10 +163,19 @@ else()
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
   endif()
   # The C and C++ runtime libraries the binary links to, with their versions.
-  # The cross builds link them in (static), so their packages need none.
   find_program(BRINDLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(CMAKE_CROSSCOMPILING)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+    # dpkg-shlibdeps knows only the libraries of the build machine's own
+    # architecture: the target's are those the cross compiler links, at
+    # its versions, which the program needs at least.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -include features.h -x c++ /dev/null
+                    OUTPUT_VARIABLE brindle_libc_macros)
+    string(REGEX MATCH "__GLIBC__ ([0-9]+)" _ "${brindle_libc_macros}")
+    set(brindle_libc_version ${CMAKE_MATCH_1})
+    string(REGEX MATCH "__GLIBC_MINOR__ ([0-9]+)" _ "${brindle_libc_macros}")
+    string(APPEND brindle_libc_version .${CMAKE_MATCH_1})
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libc6 (>= ${brindle_libc_version}), libgcc-s1 (>= 3.0), libstdc++6 (>= ${CMAKE_CXX_COMPILER_VERSION})")
   elseif(BRINDLE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()

@@ -26,6 +26,8 @@ function(brindle_layer target)
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${published}/${folder} SYMBOLIC)
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${published})
-  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  # PUBLIC: the programs, tests and benchmarks that link a layer are built
+  # and linked hardened too.
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} brindle_hardening)
   brindle_warnings(${target})
 endfunction()

@@ -17,8 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every program stands alone: the C++ runtime and the thread library are
-# linked in, so no DLL has to travel beside the .exe.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# linked in, so no DLL has to travel beside the .exe. ld stamps the time of
+# the link into every .exe unless told not to; without it two builds of one
+# commit give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 set(BRINDLE_WINE /usr/lib/wine/wine64 CACHE FILEPATH "Runs the Windows programs here")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${BRINDLE_WINE})

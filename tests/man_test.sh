@@ -2,13 +2,13 @@
 # The manual page renders without a single warning, names the version the
 # program's banner prints, and carries the build's date.
 #
-#   man_test.sh MANPAGE PROGRAM [EMULATOR]
+#   man_test.sh MANPAGE PROGRAM [EMULATOR [ARG...]]
 # Exits 77 (skipped) when mandoc or groff is missing, unless
 # BRINDLE_REQUIRE_ALL=1 makes that a failure.
 set -euo pipefail
 page=$1
 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-emulator=${3:-}
+emulator=("${@:3}")
 
 missing() {
   if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
@@ -39,7 +39,7 @@ fi
 page_version=$(sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p' "$page")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-banner=$(cd "$tmp" && $emulator "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
+banner=$(cd "$tmp" && "${emulator[@]}" "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2
   status=1

@@ -1,42 +1,165 @@
 #!/usr/bin/env bash
-# Builds the package with cpack, checks its metadata and contents, unpacks it
-# into a temporary root and runs the packaged program on a small tree: the
-# package, its manual page and the program's banner must name one version.
+# The packages as a packager and a user meet them.
 #
-#   package_test.sh CMAKE BUILD_DIR DEB [EMULATOR] (EMULATOR: the aarch64 build)
-#   package_test.sh CMAKE BUILD_DIR ZIP EMULATOR   (the Windows build)
-# Exits 77 (skipped) when dpkg-deb is missing for a .deb, unless
+#   package_test.sh check CMAKE BUILD_DIR SOURCE_DIR DEB [EMULATOR [ARG...]]
+#   package_test.sh check CMAKE BUILD_DIR SOURCE_DIR ZIP OBJDUMP EMULATOR
+#     Builds the packages of BUILD_DIR with cpack and checks each: metadata,
+#     contents, the license and changelog; a .deb also passes
+#     `lintian -I --pedantic` without an error, a warning or a hardening tag,
+#     and its program is hardened (readelf); a .zip's brindle.exe is marked
+#     for ASLR and DEP. Each package is unpacked and its program run on a
+#     small tree: package, manual page and banner must name one version.
+#
+#   package_test.sh reproducible CMAKE SOURCE_DIR CMAKE_ARGS...
+#     Clones the commit of SOURCE_DIR twice, into different directories,
+#     builds the packages of each (configured with CMAKE_ARGS, every mention
+#     of SOURCE_DIR in them read as the clone) one after the other, with
+#     another time zone and locale, and compares them byte for byte; then
+#     packages one of them again outside a git checkout, which must take the
+#     changelog's day as its date.
+#
+# Exits 77 (skipped) when a tool it needs is missing, unless
 # BRINDLE_REQUIRE_ALL=1 makes that a failure.
 set -euo pipefail
-cmake=$1
-build=$2
-generator=$3
-emulator=${4:-}
+mode=$1
+cmake=$2
 cpack=$(dirname "$cmake")/cpack
 
-if [ "$generator" = DEB ] && ! command -v dpkg-deb >/dev/null; then
-  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
-    echo "FAILED: dpkg-deb is not installed" >&2
-    exit 1
-  fi
-  echo "SKIPPED: dpkg-deb is not installed"
-  exit 77
-fi
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 fail() {
   echo "FAILED: $*" >&2
   exit 1
 }
+need() {
+  command -v "$1" >/dev/null && return
+  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
+    fail "$1 is not installed (Debian package $2)"
+  fi
+  echo "SKIPPED: $1 is not installed (Debian package $2)"
+  exit 77
+}
 
-"$cpack" -G "$generator" --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.txt" 2>&1 ||
-  { cat "$tmp/cpack.txt" >&2; fail "cpack -G $generator"; }
-packages=("$tmp"/out/*.*)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one package, found: ${packages[*]}"
-package=${packages[0]}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The newest changelog entry: `## VERSION (YYYY-MM-DD)`.
+changelog_day() {
+  sed -n 's/^## [^ ]* (\([0-9-]*\))$/\1/p' "$1/CHANGELOG.md" | head -n 1
+}
+
+# --- reproducible -----------------------------------------------------------
+
+reproducible() {
+  local src=$1
+  shift
+  need git git
+  local commit
+  commit=$(git -C "$src" rev-parse --verify HEAD 2>/dev/null) || {
+    echo "SKIPPED: $src is not a git checkout"
+    exit 77
+  }
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  [ "$jobs" -le 8 ] || jobs=8
+
+  build() {
+    local clone=$1
+    shift
+    git clone -q --no-checkout "$src" "$clone"
+    git -C "$clone" -c advice.detachedHead=false checkout -q "$commit"
+    local args=() arg
+    for arg in "${@:3}"; do args+=("${arg//"$src"/"$clone"}"); done
+    env "$1" "$2" "$cmake" -S "$clone" -B "$clone/build" -DCMAKE_BUILD_TYPE=Release \
+      -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=OFF -DBRINDLE_FUZZ=OFF "${args[@]}" \
+      >"$clone.log" 2>&1 || { cat "$clone.log" >&2; fail "configure $clone"; }
+    env "$1" "$2" "$cmake" --build "$clone/build" -j "$jobs" >>"$clone.log" 2>&1 ||
+      { cat "$clone.log" >&2; fail "build $clone"; }
+    package "$clone" "$1" "$2"
+  }
+  package() {
+    rm -rf "$1/out"
+    env "$2" "$3" "$cpack" --config "$1/build/CPackConfig.cmake" -B "$1/out" >>"$1.log" 2>&1 ||
+      { cat "$1.log" >&2; fail "cpack in $1"; }
+    rm -rf "$1/out/_CPack_Packages"
+  }
+
+  local one=$tmp/one/brindle two=$tmp/2/a/longer/path/brindle-clone
+  build "$one" TZ=UTC LC_ALL=C "$@"
+  build "$two" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 "$@"
+  compare() {
+    local a=$1 b=$2 what=$3 files
+    files=$(cd "$a" && ls)
+    [ -n "$files" ] || fail "no package in $a"
+    [ "$files" = "$(cd "$b" && ls)" ] || fail "$what: packages $files and $(cd "$b" && ls)"
+    local file
+    for file in $files; do
+      cmp "$a/$file" "$b/$file" || fail "$what: $file differs"
+      echo "$what: $file identical ($(wc -c <"$a/$file") bytes)"
+    done
+  }
+  compare "$one/out" "$two/out" "two clones of $commit"
+
+  # Outside a git checkout the date is the newest changelog entry's day, at
+  # midnight UTC, whenever cpack runs.
+  rm -rf "$two/.git"
+  package "$two" TZ=UTC LC_ALL=C
+  mv "$two/out" "$two/out.first"
+  sleep 1
+  package "$two" TZ=UTC LC_ALL=C
+  compare "$two/out.first" "$two/out" "outside git, packaged twice"
+  local day file listing stamp
+  day=$(changelog_day "$two")
+  for file in "$two"/out/*; do
+    case $file in
+      *.deb) listing=$(TZ=UTC dpkg-deb -c "$file") stamp=" $day 00:00 " ;;
+      # The archive listing shows no year.
+      *) listing=$(cd "$tmp" && TZ=UTC "$cmake" -E tar tvf "$file") stamp=" 00:00 " ;;
+    esac
+    if grep -v -e "$stamp" <<<"$listing" | grep -q .; then
+      echo "$listing" >&2
+      fail "$(basename "$file") outside git: not dated $day 00:00 UTC"
+    fi
+  done
+  echo "outside git: dated $day 00:00 UTC"
+}
+
+# --- check ------------------------------------------------------------------
+
+# `lintian -I --pedantic` prints a line per tag: `E: brindle: TAG [where]`.
+lint_deb() {
+  local deb=$1 report
+  report=$(lintian -I --pedantic --fail-on none "$deb" 2>"$tmp/lintian.err") ||
+    { cat "$tmp/lintian.err" >&2; fail "lintian could not check $deb"; }
+  if [ -n "$report" ]; then
+    echo "lintian $(basename "$deb"):"
+    echo "$report"
+  fi
+  # .comment is removed when the program is stripped: its return means the
+  # strip step went missing.
+  local bad
+  bad=$(grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" | cut -d' ' -f3 | sort -u || true)
+  [ -z "$bad" ] || fail "lintian tags on $(basename "$deb"):" $bad
+}
+
+# The hardening of a packaged ELF program, as the loader and libc see it.
+check_hardening() {
+  local program=$1 name
+  name=${program##*/root/}
+  LC_ALL=C readelf -h "$program" | grep -q '^ *Type: *DYN ' ||
+    fail "$name is not position-independent (ELF type $(readelf -h "$program" | sed -n 's/^ *Type: *//p'))"
+  LC_ALL=C readelf -d "$program" | grep -Eq '\(FLAGS\) .*BIND_NOW|\(FLAGS_1\) .*NOW' ||
+    fail "$name: no BIND_NOW (link with -z now)"
+  LC_ALL=C readelf -l -W "$program" | grep -q '^ *GNU_RELRO ' ||
+    fail "$name: no GNU_RELRO segment (link with -z relro)"
+  local symbols
+  symbols=$(LC_ALL=C readelf --dyn-syms -W "$program")
+  grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" ||
+    fail "$name calls no fortified function (-D_FORTIFY_SOURCE=2)"
+  grep -Eq ' __stack_chk_fail(@|$)' <<<"$symbols" ||
+    fail "$name has no stack protector (-fstack-protector-strong)"
+}
 
 check_deb() {
+  local package=$1
   field() { dpkg-deb -f "$package" "$1"; }
   [ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
   version=$(field Version)
@@ -44,69 +167,104 @@ check_deb() {
   [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
   [[ "$(field Description)" == "count lines, comments and statements of C and C++ source trees"* ]] ||
     fail "Description: $(field Description)"
+  [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
   [ "$(basename "$package")" = "brindle_${version}_$(field Architecture).deb" ] ||
     fail "file name: $(basename "$package")"
 
-  # The three files, owned by root, the program executable by all.
+  # The files, owned by root, the program executable by all.
+  local listing entry
   listing=$(dpkg-deb -c "$package")
   for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle" \
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
-               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md"; do
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md" \
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/copyright" \
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/changelog.gz"; do
     grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }
   done
 
+  rm -rf "$tmp/root"
   dpkg-deb -x "$package" "$tmp/root"
-  binary=$tmp/root/usr/bin/brindle
   # The architecture the program is built for, whatever machine built it.
-  case $(od -An -tx1 -j18 -N2 "$binary" | tr -d ' ') in
-    3e00) arch=amd64 ;;
-    b700) arch=arm64 ;;
-    *) fail "program for an unknown machine: $(od -An -tx1 -j18 -N2 "$binary")" ;;
+  local machine
+  machine=$(LC_ALL=C readelf -h "$tmp/root/usr/bin/brindle" | sed -n 's/^ *Machine: *//p')
+  case $machine in
+    "Advanced Micro Devices X86-64") arch=amd64 ;;
+    AArch64) arch=arm64 ;;
+    *) fail "program built for an unknown machine: $machine" ;;
   esac
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), program: $arch"
-  # A program linked to the C library depends on its package; a static one
-  # needs nothing.
-  if readelf -l "$binary" | grep -q INTERP; then
-    [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
-  else
-    [ -z "$(field Depends)" ] || fail "Depends of a static program: $(field Depends)"
-  fi
+  local doc=$tmp/root/usr/share/doc/brindle
   page_version=$(gzip -dc "$tmp/root/usr/share/man/man1/brindle.1.gz" |
     sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p')
   [ "$page_version" = "$version" ] || fail "manual page version '$page_version', package '$version'"
-  program=($emulator "$binary")
+
+  # The copyright file carries LICENSE's text whole, in Debian's format.
+  local license_text
+  license_text=$(sed -n '/^License: MIT$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+  [ "$(sed -n 1p "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "copyright: first line $(sed -n 1p "$doc/copyright")"
+  grep -qx 'Files: \*' "$doc/copyright" || fail "copyright: no 'Files: *'"
+  grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$src/LICENSE")" "$doc/copyright" ||
+    fail "copyright: not LICENSE's notice"
+  [ "$license_text" = "$(tail -n +5 "$src/LICENSE")" ] ||
+    { diff <(echo "$license_text") <(tail -n +5 "$src/LICENSE") >&2 || true; fail "copyright: not LICENSE's text"; }
+
+  # The changelog: the newest entry is this version on its release day.
+  gzip -dc "$doc/changelog.gz" >"$tmp/changelog"
+  local day
+  day=$(changelog_day "$src")
+  [ "$(sed -n 1p "$tmp/changelog")" = "brindle ($version) unstable; urgency=medium" ] ||
+    fail "changelog: first line $(sed -n 1p "$tmp/changelog")"
+  if command -v dpkg-parsechangelog >/dev/null; then
+    [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Version)" = "$version" ] ||
+      fail "changelog: dpkg-parsechangelog reads version $(dpkg-parsechangelog -l "$tmp/changelog" -S Version)"
+    [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Timestamp)" = "$(TZ=UTC date -d "$day" +%s)" ] ||
+      fail "changelog: not dated $day"
+  fi
+
+  lint_deb "$package"
+  check_hardening "$tmp/root/usr/bin/brindle"
+  program=("$@" "$tmp/root/usr/bin/brindle")
   sep=/
 }
 
 check_zip() {
+  local package=$1 objdump=$2 emulator=$3
   name=$(basename "$package" .zip)
   [[ "$name" == brindle-*-win64 ]] || fail "file name: $(basename "$package")"
   version=${name#brindle-}
   version=${version%-win64}
-  listing=$(cd "$tmp" && "$cmake" -E tar tf "$package" | sort)
-  [ "$listing" = "$name/README.md"$'\n'"$name/brindle.exe" ] || fail "zip holds: $listing"
+  local listing expected
+  listing=$(cd "$tmp" && "$cmake" -E tar tf "$package")
+  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/brindle.exe")
+  [ "$listing" = "$expected" ] || fail "zip holds, in this order: $listing"
+  rm -rf "$tmp/root"
   mkdir "$tmp/root"
   (cd "$tmp/root" && "$cmake" -E tar xf "$package")
+  cmp "$src/LICENSE" "$tmp/root/$name/LICENSE" || fail "the zip's LICENSE"
+  cmp "$src/CHANGELOG.md" "$tmp/root/$name/CHANGELOG.md" || fail "the zip's CHANGELOG.md"
+  # ASLR (64-bit addresses) and DEP: set by the linker by default.
+  local flags mark
+  flags=$("$objdump" -p "$tmp/root/$name/brindle.exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
+  for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "brindle.exe is not marked $mark"; }
+  done
   program=($emulator "$tmp/root/$name/brindle.exe")
   sep='\'
 }
 
-case $generator in
-  DEB) check_deb ;;
-  ZIP) check_zip ;;
-  *) fail "unknown generator $generator" ;;
-esac
+run_program() {
+  rm -rf "$tmp/tree"
+  mkdir -p "$tmp/tree/sub"
+  printf 'int a;\n' >"$tmp/tree/a.c"
+  printf '// b\nb;\n' >"$tmp/tree/sub/b.h"
+  status=0
+  (cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
+  [ $status -eq 0 ] || fail "the packaged program exited with $status"
 
-mkdir -p "$tmp/tree/sub"
-printf 'int a;\n' >"$tmp/tree/a.c"
-printf '// b\nb;\n' >"$tmp/tree/sub/b.h"
-status=0
-(cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
-[ $status -eq 0 ] || fail "the packaged program exited with $status"
-
-header=':                         Total   Code  Commt  Blank  Termn TotChars CodeChar'
-crlf() { sed 's/$/\r/'; }
-crlf >"$tmp/expected" <<END
+  header=':                         Total   Code  Commt  Blank  Termn TotChars CodeChar'
+  crlf() { sed 's/$/\r/'; }
+  crlf >"$tmp/expected" <<END
 
 : === Brindle v$version (2004/05/27)
 :     Lines, comments and statements of C and C++ source trees
@@ -126,7 +284,7 @@ b                             2      1      1      0      1        6        1
 : Directories scanned: 2
 : === Brindle done.
 END
-crlf >"$tmp/expected.log" <<END
+  crlf >"$tmp/expected.log" <<END
 : === Brindle v$version (2004/05/27)
 :     Lines, comments and statements of C and C++ source trees
 
@@ -145,7 +303,42 @@ b                             2      1      1      0      1        6        1  1
 : Directories scanned: 2
 : === Brindle done.
 END
-cmp "$tmp/expected" "$tmp/stdout" || { diff "$tmp/expected" "$tmp/stdout" >&2 || true; fail "console output"; }
-cmp "$tmp/expected.log" "$tmp/tree/brindle.log" ||
-  { diff "$tmp/expected.log" "$tmp/tree/brindle.log" >&2 || true; fail "log"; }
-echo "package $(basename "$package") checked"
+  cmp "$tmp/expected" "$tmp/stdout" || { diff "$tmp/expected" "$tmp/stdout" >&2 || true; fail "console output"; }
+  cmp "$tmp/expected.log" "$tmp/tree/brindle.log" ||
+    { diff "$tmp/expected.log" "$tmp/tree/brindle.log" >&2 || true; fail "log"; }
+}
+
+check() {
+  local build=$1 generator=$3
+  src=$2
+  shift 3
+  if [ "$generator" = DEB ]; then
+    need dpkg-deb dpkg
+    need lintian lintian
+    need readelf binutils
+  fi
+  "$cpack" -G "$generator" --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.txt" 2>&1 ||
+    { cat "$tmp/cpack.txt" >&2; fail "cpack -G $generator"; }
+  local packages=() package
+  shopt -s nullglob
+  case $generator in
+    DEB) packages=("$tmp"/out/*.deb) ;;
+    ZIP) packages=("$tmp"/out/*.zip) ;;
+    *) fail "unknown generator $generator" ;;
+  esac
+  [ ${#packages[@]} -gt 0 ] || fail "cpack made no package: $(ls "$tmp/out")"
+  for package in "${packages[@]}"; do
+    case $generator in
+      DEB) check_deb "$package" "$@" ;;
+      ZIP) check_zip "$package" "$@" ;;
+    esac
+    run_program
+    echo "package $(basename "$package") checked"
+  done
+}
+
+case $mode in
+  check) check "${@:3}" ;;
+  reproducible) reproducible "${@:3}" ;;
+  *) fail "unknown mode $mode" ;;
+esac

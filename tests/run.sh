@@ -74,9 +74,10 @@ windows() {
 }
 windows
 
-# The aarch64 build: cross-compiled with the Debian toolchain, linked
-# statically; its unit tests, and the end-to-end suite of the release build
-# driving it, run under qemu-user with the native build's expectations.
+# The aarch64 build: cross-compiled with the Debian toolchain; its unit
+# tests, and the end-to-end suite of the release build driving it, run under
+# qemu-user with the native build's expectations, on the arm64 C and C++
+# libraries the toolchain brings.
 aarch64() {
   local cxx=aarch64-linux-gnu-g++ qemu
   if ! command -v "$cxx" >/dev/null; then
@@ -97,7 +98,7 @@ aarch64() {
   # two side by side: under the emulator each takes a minute and more.
   local scan pids=() failed=0
   for scan in neon scalar; do
-    BRINDLE_SCAN=$scan BRINDLE_BIN=$root/aarch64/brindle BRINDLE_EMULATOR=$qemu \
+    QEMU_LD_PREFIX=/usr/aarch64-linux-gnu BRINDLE_SCAN=$scan BRINDLE_BIN=$root/aarch64/brindle BRINDLE_EMULATOR=$qemu \
       "$root/release/tests/e2e/brindle_e2e" --gtest_brief=1 >"$root/aarch64/e2e-$scan.txt" 2>&1 &
     pids+=($!)
   done

@@ -19,7 +19,7 @@ struct Frame {
   size_t next = 0;
 };
 
-void Report(Metrics& record, Channels& out) {
+void Report(const Metrics& record, Channels& out) {
   std::string console;
   std::string log;
   record.Report(console, log);

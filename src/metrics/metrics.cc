@@ -62,16 +62,15 @@ std::string RowLabel(const std::string& name) {
   return name.substr(start);
 }
 
-void Metrics::Report(std::string& console, std::string& log) {
-  Name = RowLabel(Name);
+void Metrics::Report(std::string& console, std::string& log) const {
+  std::string row = RowLabel(Name);
   if (IsSummary) {
     if (Members == 0) return;
-    std::string label = ":" + Name + " (";
+    std::string label = ":" + row + " (";
     AppendField(label, Members, 0);
     label += ")";
-    Name = std::move(label);
+    row = std::move(label);
   }
-  std::string row = Name;
   if (row.size() < NameWidth) row.append(NameWidth - row.size(), ' ');
   AppendField(row, TotalLines, 7);
   AppendField(row, CodeLines, 7);

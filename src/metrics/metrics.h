@@ -26,9 +26,8 @@ class Metrics : public Counters {
   // `console` gets the seven counters, `log` the same and the four ratios.
   // A number as wide as its field or wider gets one space before it unless
   // the row already ends with one; rows whose numbers fit are unchanged.
-  // Replaces Name by the row label, so a record is reported once. A summary
-  // without members writes nothing.
-  void Report(std::string& console, std::string& log);
+  // A summary without members writes nothing.
+  void Report(std::string& console, std::string& log) const;
 
   bool IsSummary = false;
   std::string Name;

@@ -43,15 +43,6 @@ TEST(MetricsAdd, SummariesBringTheirMembersOthersCountOnce) {
   EXPECT_EQ(dir.CodeChars, 292);
 }
 
-// 64-bit counters: a tree of more than 2^31 characters must not wrap.
-TEST(MetricsAdd, CountersDoNotWrapAt32Bits) {
-  Metrics total = Metrics::Create(true, ".");
-  Metrics big = Counted(false, "big", 0, 0, 0, 0, 0, INT32_MAX, 0);
-  total.Add(big);
-  total.Add(big);
-  EXPECT_EQ(total.TotalChars, 2 * static_cast<int64_t>(INT32_MAX));
-}
-
 struct RowCase {
   const char* what;
   Metrics record;
@@ -89,6 +80,9 @@ TEST(MetricsReport, Rows) {
       {"wide numbers are written in full, each after a space",
        Counted(false, "big", 1000000, 10000000, 0, 0, 0, 123456789, 1234567890),
        "big                     1000000 10000000      0      0      0 123456789 1234567890\r\n"},
+      // A whole operating-system tree holds more than 2^32 characters.
+      {"counters beyond 32 bits", Counted(false, "os", 0, 0, 0, 0, 0, 5000000000, 4294967296),
+       "os                            0      0      0      0      0 5000000000 4294967296\r\n"},
       {"negative numbers", Counted(false, "neg", -5, 0, 0, 0, -123456, INT64_MIN, -1234567),
        "neg                          -5      0      0      0 -123456 -9223372036854775808 -1234567\r\n"},
       {"a wide first number after a padded label needs no space",
@@ -109,7 +103,7 @@ TEST(MetricsReport, Rows) {
       {"a 30-character label", Counted(false, "abcdefghijklmnopqrstuvwxyz0123", 1234567, 7654321, 0, 0, 0, 0, 0),
        "abcdefghijklmnopqrstuvwxyz0123 1234567 7654321      0      0      0        0        0\r\n"},
   };
-  for (RowCase c : cases) {
+  for (const RowCase& c : cases) {
     std::string console;
     std::string log;
     c.record.Report(console, log);
@@ -124,15 +118,6 @@ TEST(MetricsReport, Rows) {
       EXPECT_GE(log.size(), console.size() + 28) << c.what;
     }
   }
-}
-
-TEST(MetricsReport, ReplacesTheNameByTheLabel) {
-  Metrics m = Counted(true, "." + Sep() + "lib", 1, 1, 0, 0, 0, 2, 1);
-  m.Members = 3;
-  std::string console;
-  std::string log;
-  m.Report(console, log);
-  EXPECT_EQ(m.Name, ":lib (3)");
 }
 
 TEST(MetricsReport, LogRowCarriesTheRatios) {
@@ -167,17 +152,6 @@ TEST(MetricsReport, WideRatiosAreSeparated) {
     c.record.Report(console, log);
     EXPECT_EQ(log, c.log);
   }
-}
-
-TEST(PrintHeader, BothChannels) {
-  std::string console;
-  std::string log;
-  PrintHeader(console, log);
-  EXPECT_EQ(console,
-            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n");
-  EXPECT_EQ(log,
-            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
-            " Cmt/CL Blk/TL Trm/CL Chr/CL\r\n");
 }
 
 }  // namespace

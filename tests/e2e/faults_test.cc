@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/report_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BRINDLE_SANITIZED 1
@@ -35,21 +37,17 @@
 namespace brindle::e2e {
 namespace {
 
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
-    " Cmt/CL Blk/TL Trm/CL Chr/CL\r\n";
+const std::string kHeader = Lines(report::kHeader);
+const std::string kLogHeader = Lines(report::kLogHeader);
 
 // The fields of a module or directory that holds one file "x;".
 const char kOne[] = "      1      1      0      0      1        2        1";
 const char kOneRatios[] = "  0.000  0.000  1.000  1.000";
 
-// A row: the label padded to the label column, then the fields.
+// A row as the program writes it; the label is any bytes, taken as they are.
 std::string Row(const std::string& label, const std::string& fields) {
-  std::string row = label;
-  if (row.size() < 24) row.resize(24, ' ');
-  return row + fields + "\r\n";
+  std::string row = report::Row(label, fields);
+  return row.insert(row.size() - 1, "\r");
 }
 
 std::string Failure(const std::string& address, const std::string& text) {
@@ -101,10 +99,15 @@ void WriteManyModules(const TempTree& tree, int count) {
   tree.Write("z.c", "x;\n");
 }
 
+// The signals that end a run and hand over the gathered log first.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // The program started by hand, for what RunBrindle cannot set up: standard
-// output on a pipe or closed, and a signal while it runs.
+// output on a pipe, a terminal or closed, a signal while it runs, signals
+// ignored from the start (`ignored`; the others as the system starts them).
 pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int out,
-            const std::string& errPath, bool unprivileged = false) {
+            const std::string& errPath, bool unprivileged = false,
+            const std::vector<int>& ignored = {}) {
   std::vector<std::string> argv;
   if (!CurrentTarget().emulator.empty()) argv.push_back(CurrentTarget().emulator);
   argv.push_back(CurrentTarget().program);
@@ -137,6 +140,11 @@ pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int ou
     ::setrlimit(RLIMIT_NOFILE, &files);
     struct rlimit core {};
     ::setrlimit(RLIMIT_CORE, &core);
+    for (int signal : kInterrupts) ::signal(signal, SIG_DFL);
+    for (int signal : ignored) ::signal(signal, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execv(cargv[0], cargv.data());
     ::_exit(127);
   }
@@ -191,11 +199,11 @@ struct Piped {
   int out = -1;
 };
 Piped StartOnPipe(const std::string& cwd, const std::string& errPath, bool unprivileged = false,
-                  bool nonBlocking = false) {
+                  bool nonBlocking = false, const std::vector<int>& ignored = {}) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return {};
   if (nonBlocking) ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-  pid_t pid = Start(cwd, {}, ends[1], errPath, unprivileged);
+  pid_t pid = Start(cwd, {}, ends[1], errPath, unprivileged, ignored);
   ::close(ends[1]);
   return {pid, ends[0]};
 }
@@ -210,7 +218,7 @@ RunResult CompleteRun(const TempTree& tree, int modules, bool unprivileged = fal
 
 // The run of a directory that holds the single module `label`, a file "x;"
 // unless other fields are given.
-std::string OneModule(const std::string& banner, const char* header, const std::string& label,
+std::string OneModule(const std::string& banner, const std::string& header, const std::string& label,
                       const std::string& fields) {
   return banner + Lines(": Home Directory is .\n\n: Directory: .\n") + header +
          Row(label, fields) + Row(":. (1)", fields) + "\r\n" + Closing(1);
@@ -303,7 +311,7 @@ TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
   TempTree tree;
   RunResult complete = CompleteRun(tree, 1000);
   ASSERT_EQ(complete.status, 0);
-  for (int signal : {SIGINT, SIGTERM}) {
+  for (int signal : kInterrupts) {
     SCOPED_TRACE(signal);
     TempTree capture;
     Piped run = StartOnPipe(tree.path(), capture.At("err"));
@@ -321,6 +329,106 @@ TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
     // started the blocked write, and part of a line.
     EXPECT_GE(SplitLines(log).size() + 3, SplitLines(delivered).size());
   }
+}
+
+// nohup and the like: a signal the program was started with ignored stays
+// ignored, and the run goes on to the end.
+TEST(BrokenOutput, SignalIgnoredFromTheStartStaysIgnored) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX signals";
+  TempTree tree;
+  RunResult complete = CompleteRun(tree, 1000);
+  ASSERT_EQ(complete.status, 0);
+  for (int signal : kInterrupts) {
+    SCOPED_TRACE(signal);
+    TempTree capture;
+    Piped run = StartOnPipe(tree.path(), capture.At("err"), false, false, {signal});
+    ASSERT_GE(run.out, 0);
+    EXPECT_TRUE(WaitUntilFull(run.out));
+    // An ignored signal is dropped when it is sent.
+    ::kill(run.pid, signal);
+    const std::string out = ReadToEnd(run.out);
+    ::close(run.out);
+    EXPECT_EQ(Wait(run.pid), 0);
+    EXPECT_TRUE(out == complete.out) << out.size() << " bytes, expected " << complete.out.size();
+    EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
+  }
+}
+
+// The lines of `text` that are rows of WriteManyModules's modules, up to the
+// last line end.
+size_t ModuleRows(const std::string& text) {
+  size_t rows = 0;
+  for (const std::string& line : SplitLines(text)) {
+    if (line.size() > 2 && line[0] == 'm' && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+      ++rows;
+    }
+  }
+  return rows;
+}
+
+// All that the terminal `master` holds now, without waiting for more.
+std::string DrainNow(int master) {
+  const int flags = ::fcntl(master, F_GETFL);
+  ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
+  std::string text = ReadToEnd(master);
+  ::fcntl(master, F_SETFL, flags);
+  return text;
+}
+
+// Standard output a terminal: every line shows at once, and the log is never
+// behind it. Nobody reads the terminal at first, so the program soon waits
+// on it in the middle of the run; it is stopped there, and what the terminal
+// has taken is compared with the log, row by row. Written in blocks, either
+// would be a block of some 200 rows behind the other.
+TEST(Terminal, EveryLineShowsAtOnceAndTheLogKeepsUp) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX terminals";
+  TempTree tree;
+  RunResult complete = CompleteRun(tree, 1000);
+  ASSERT_EQ(complete.status, 0);
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  // Bytes pass unchanged, as to a terminal program that shows them.
+  struct termios raw;
+  ASSERT_EQ(::tcgetattr(terminal, &raw), 0);
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &raw), 0);
+  ASSERT_EQ(::unlink(tree.At("brindle.log").c_str()), 0);
+  TempTree capture;
+  pid_t pid = Start(tree.path(), {}, terminal, capture.At("err"));
+  ::close(terminal);
+
+  // The terminal takes far less than the run writes (some 60 rows here).
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ModuleRows(tree.Read("brindle.log")) < 20 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::string log = tree.Read("brindle.log");
+  std::string shown = DrainNow(master);
+  ASSERT_GE(ModuleRows(log), 20u);
+  EXPECT_LT(ModuleRows(log), 1000u);
+  // The console writes a row, then the log: the log has that row or the one
+  // before.
+  EXPECT_LE(ModuleRows(log), ModuleRows(shown));
+  EXPECT_GE(ModuleRows(log) + 1, ModuleRows(shown));
+  EXPECT_EQ(shown, complete.out.substr(0, shown.size()));
+  EXPECT_EQ(log, complete.log.substr(0, log.size()));
+
+  ::kill(pid, SIGCONT);
+  shown += ReadToEnd(master);
+  ::close(master);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_TRUE(shown == complete.out) << shown.size() << " bytes, expected " << complete.out.size();
+  EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
+  EXPECT_EQ(capture.Read("err"), "");
 }
 
 // A file that disappears, or loses its read permission, after its directory

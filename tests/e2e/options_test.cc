@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/report_text.h"
 
 namespace brindle::e2e {
 namespace {
@@ -45,11 +46,8 @@ std::string LogRow(const std::string& label, int lines) {
   return row;
 }
 
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
-    " Cmt/CL Blk/TL Trm/CL Chr/CL\n";
+using report::kHeader;
+using report::kLogHeader;
 
 // One table of the report: its heading, header, module rows and, when the
 // label is set, the summary row with the empty line after it.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "support/report_text.h"
 
 namespace brindle::e2e {
 namespace {
@@ -24,11 +25,8 @@ std::string Repeat(const std::string& line, int times) {
   return text;
 }
 
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
-    " Cmt/CL Blk/TL Trm/CL Chr/CL\n";
+using report::kHeader;
+using report::kLogHeader;
 
 // The tree of the worked example: the root holds foo.cpp, foo.h and bar.c,
 // empty holds only deep with x.c, lib holds util.cpp and util.hpp.

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/report_text.h"
 
 namespace brindle::e2e {
 namespace {
 
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar"
-    " Cmt/CL Blk/TL Trm/CL Chr/CL\n";
+using report::kHeader;
+using report::kLogHeader;
 
 // The counts of a file holding one line of n - 1 letters and a ";".
 const char* Counts(int n) {
@@ -31,11 +29,7 @@ const char* Counts(int n) {
 }
 std::string Source(int n) { return std::string(n - 1, 'x') + ";\n"; }
 
-std::string Row(const std::string& label, const std::string& counts) {
-  std::string row = label;
-  if (row.size() < 24) row.resize(24, ' ');
-  return row + counts + "\n";
-}
+using report::Row;
 std::string Table(const std::string& dir) { return ": Directory: " + dir + "\n" + kHeader; }
 
 // The whole console of a run that completes.

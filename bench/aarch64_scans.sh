@@ -13,8 +13,8 @@
 # Google Benchmark for arm64 comes from Debian's packages libbenchmark-dev
 # and libbenchmark1debian: downloaded once (dpkg takes the arm64 architecture
 # for as long as the download lasts), unpacked into the cache, not installed.
-# The perftest links to it dynamically and runs on the cross toolchain's
-# arm64 C and C++ libraries.
+# The perftest runs on it and on the cross toolchain's arm64 C and C++
+# libraries.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,10 +59,8 @@ if [ ! -f "$lib/cmake/benchmark/benchmarkConfig.cmake" ]; then
   for deb in "$cache"/debs/*.deb; do dpkg-deb -x "$deb" "$cache/root"; done
 fi
 
-# The toolchain links statically; Debian ships Google Benchmark as a shared
-# library only, so this build links dynamically.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" -DCMAKE_EXE_LINKER_FLAGS= \
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" \
   -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=ON -Dbenchmark_DIR="$lib/cmake/benchmark" >/dev/null
 cmake --build "$build" --target brindle_perftest >/dev/null
 

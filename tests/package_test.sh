@@ -160,6 +160,7 @@ check_hardening() {
 
 check_deb() {
   local package=$1
+  shift
   field() { dpkg-deb -f "$package" "$1"; }
   [ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
   version=$(field Version)

@@ -30,5 +30,15 @@ if(BRINDLE_HARDEN AND NOT BRINDLE_SANITIZE AND NOT BRINDLE_FUZZ_ENABLED AND NOT 
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     target_compile_options(brindle_hardening INTERFACE -fcf-protection)
   endif()
-  target_link_options(brindle_hardening INTERFACE -pie -Wl,-z,relro -Wl,-z,now)
+  if(CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
+    # A toolchain that links everything in (the aarch64 build, which
+    # qemu-user runs without a sysroot) gets a static PIE: -static with -pie
+    # gives a program at a fixed address, and -static-pie beside -static one
+    # that crashes at start.
+    string(REGEX REPLACE "(^| )-static( |$)" "\\1-static-pie\\2"
+           CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS}")
+  else()
+    target_link_options(brindle_hardening INTERFACE -pie)
+  endif()
+  target_link_options(brindle_hardening INTERFACE -Wl,-z,relro -Wl,-z,now)
 endif()

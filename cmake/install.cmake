@@ -7,6 +7,12 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 
+# The manual pages are dated the day of the newest release, as CHANGELOG.md
+# gives it in its first `## VERSION (YYYY-MM-DD)` heading: one place for it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md BRINDLE_DATE LIMIT_COUNT 1
+     REGEX "^## [^ ]+ \\([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\\)$")
+string(REGEX REPLACE "^## [^ ]+ \\((.*)\\)$" "\\1" BRINDLE_DATE "${BRINDLE_DATE}")
+
 set(BRINDLE_MAINTAINER "Brindle maintainers <brindle@example.org>"
     CACHE STRING "Maintainer named in the packages")
 set(BRINDLE_SUMMARY "count lines, comments and statements of C and C++ source trees")
@@ -72,6 +78,8 @@ endfunction()
 
 brindle_install_program(brindle)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle.1.in)
+brindle_install_program(brindle-map)
+brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-map.1.in)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
 
 # The changelog is read at configure time: its newest entry must be this
@@ -111,6 +119,17 @@ License: MIT
  ${license_text}
 ")
   configure_file(${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/copyright COPYONLY)
+  if(CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static(-pie)?( |$)")
+    # A static PIE needs no library at all, which lintian takes for a shared
+    # library that forgot to name its own.
+    file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides.new
+"# Static position-independent programs: the C and C++ runtimes are linked in.
+brindle: shared-library-lacks-prerequisites
+")
+    configure_file(${PROJECT_BINARY_DIR}/lintian-overrides.new ${PROJECT_BINARY_DIR}/lintian-overrides COPYONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle)
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -97,6 +97,14 @@ reproducible() {
     done
   }
   compare "$one/out" "$two/out" "two clones of $commit"
+  # In a checkout the date is the last commit's.
+  local when file
+  when=$(TZ=UTC date -d "@$(git -C "$src" log -1 --format=%ct)" '+%Y-%m-%d %H:%M')
+  for file in "$one"/out/*.deb; do
+    [ -e "$file" ] || continue
+    TZ=UTC dpkg-deb -c "$file" | grep -v -q -e " $when " &&
+      fail "$(basename "$file") in git: not dated $when UTC, the last commit's date"
+  done
 
   # Outside a git checkout the date is the newest changelog entry's day, at
   # midnight UTC, whenever cpack runs.
@@ -106,7 +114,7 @@ reproducible() {
   sleep 1
   package "$two" TZ=UTC LC_ALL=C
   compare "$two/out.first" "$two/out" "outside git, packaged twice"
-  local day file listing stamp
+  local day listing stamp
   day=$(changelog_day "$two")
   for file in "$two"/out/*; do
     case $file in
@@ -151,7 +159,14 @@ check_hardening() {
   LC_ALL=C readelf -l -W "$program" | grep -q '^ *GNU_RELRO ' ||
     fail "$name: no GNU_RELRO segment (link with -z relro)"
   local symbols
-  symbols=$(LC_ALL=C readelf --dyn-syms -W "$program")
+  if LC_ALL=C readelf -l -W "$program" | grep -q '^ *INTERP '; then
+    symbols=$(LC_ALL=C readelf --dyn-syms -W "$program")
+  else
+    # A static program keeps no symbols once stripped: the calls are looked
+    # for in Brindle's own libraries it was linked from.
+    symbols=$(find "$build" -name 'libbrindle_*.a' -exec readelf -s -W {} +)
+    [ -n "$symbols" ] || fail "no libbrindle_*.a in $build"
+  fi
   grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" ||
     fail "$name calls no fortified function (-D_FORTIFY_SOURCE=2)"
   grep -Eq ' __stack_chk_fail(@|$)' <<<"$symbols" ||
@@ -159,8 +174,7 @@ check_hardening() {
 }
 
 check_deb() {
-  local package=$1
-  shift
+  local package=$1 emulator=("${@:2}")
   field() { dpkg-deb -f "$package" "$1"; }
   [ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
   version=$(field Version)
@@ -168,7 +182,6 @@ check_deb() {
   [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
   [[ "$(field Description)" == "count lines, comments and statements of C and C++ source trees"* ]] ||
     fail "Description: $(field Description)"
-  [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
   [ "$(basename "$package")" = "brindle_${version}_$(field Architecture).deb" ] ||
     fail "file name: $(basename "$package")"
 
@@ -177,6 +190,8 @@ check_deb() {
   listing=$(dpkg-deb -c "$package")
   for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle" \
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
+               "-rwxr-xr-x root/root .* ./usr/bin/brindle-map" \
+               "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-map.1.gz" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/copyright" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/changelog.gz"; do
@@ -185,16 +200,22 @@ check_deb() {
 
   rm -rf "$tmp/root"
   dpkg-deb -x "$package" "$tmp/root"
-  # The architecture the program is built for, whatever machine built it.
-  local machine
-  machine=$(LC_ALL=C readelf -h "$tmp/root/usr/bin/brindle" | sed -n 's/^ *Machine: *//p')
-  case $machine in
-    "Advanced Micro Devices X86-64") arch=amd64 ;;
-    AArch64) arch=arm64 ;;
-    *) fail "program built for an unknown machine: $machine" ;;
+  local doc=$tmp/root/usr/share/doc/brindle binary=$tmp/root/usr/bin/brindle
+  # The architecture the program is built for, whatever machine built it
+  # (ELF e_machine).
+  case $(od -An -tx1 -j18 -N2 "$binary" | tr -d ' \n') in
+    3e00) arch=amd64 ;;
+    b700) arch=arm64 ;;
+    *) fail "program for an unknown machine: $(od -An -tx1 -j18 -N2 "$binary")" ;;
   esac
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), program: $arch"
-  local doc=$tmp/root/usr/share/doc/brindle
+  # A program linked to the C library depends on its package; a static one
+  # on none.
+  if readelf -l -W "$binary" | grep -q '^ *INTERP '; then
+    [[ "$(field Depends)" == *libc6* ]] || fail "Depends: $(field Depends)"
+  else
+    [ -z "$(field Depends)" ] || fail "Depends of a static program: $(field Depends)"
+  fi
   page_version=$(gzip -dc "$tmp/root/usr/share/man/man1/brindle.1.gz" |
     sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p')
   [ "$page_version" = "$version" ] || fail "manual page version '$page_version', package '$version'"
@@ -224,8 +245,10 @@ check_deb() {
   fi
 
   lint_deb "$package"
-  check_hardening "$tmp/root/usr/bin/brindle"
-  program=("$@" "$tmp/root/usr/bin/brindle")
+  check_hardening "$binary"
+  check_hardening "$tmp/root/usr/bin/brindle-map"
+  program=("${emulator[@]}" "$binary")
+  map=("${emulator[@]}" "$tmp/root/usr/bin/brindle-map")
   sep=/
 }
 
@@ -237,7 +260,8 @@ check_zip() {
   version=${version%-win64}
   local listing expected
   listing=$(cd "$tmp" && "$cmake" -E tar tf "$package")
-  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/brindle.exe")
+  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/brindle-map.exe" \
+                            "$name/brindle.exe")
   [ "$listing" = "$expected" ] || fail "zip holds, in this order: $listing"
   rm -rf "$tmp/root"
   mkdir "$tmp/root"
@@ -246,11 +270,15 @@ check_zip() {
   cmp "$src/CHANGELOG.md" "$tmp/root/$name/CHANGELOG.md" || fail "the zip's CHANGELOG.md"
   # ASLR (64-bit addresses) and DEP: set by the linker by default.
   local flags mark
-  flags=$("$objdump" -p "$tmp/root/$name/brindle.exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
-  for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
-    grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "brindle.exe is not marked $mark"; }
+  local exe
+  for exe in brindle.exe brindle-map.exe; do
+    flags=$("$objdump" -p "$tmp/root/$name/$exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
+    for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+      grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "$exe is not marked $mark"; }
+    done
   done
   program=($emulator "$tmp/root/$name/brindle.exe")
+  map=($emulator "$tmp/root/$name/brindle-map.exe")
   sep='\'
 }
 
@@ -307,10 +335,16 @@ END
   cmp "$tmp/expected" "$tmp/stdout" || { diff "$tmp/expected" "$tmp/stdout" >&2 || true; fail "console output"; }
   cmp "$tmp/expected.log" "$tmp/tree/brindle.log" ||
     { diff "$tmp/expected.log" "$tmp/tree/brindle.log" >&2 || true; fail "log"; }
+
+  # The packaged brindle-map reads that log.
+  (cd "$tmp/tree" && WINEDEBUG=-all "${map[@]}" --json >"$tmp/tree.json") || fail "brindle-map exited with $?"
+  grep -q '^{"format":"brindle-map","version":1,.*"directories_scanned":2,"tree":{"name":".","path":".","kind":"directory","members":2,"total_lines":3,' "$tmp/tree.json" ||
+    fail "brindle-map --json: $(head -c 300 "$tmp/tree.json")"
 }
 
 check() {
-  local build=$1 generator=$3
+  local generator=$3
+  build=$1
   src=$2
   shift 3
   if [ "$generator" = DEB ]; then

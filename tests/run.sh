@@ -34,6 +34,20 @@ native() {
   ctest --test-dir "$root/$name" -j "$jobs" --output-on-failure --timeout 600
 }
 
+# brindle-map's page is tested in node and in headless Chromium (ctest's
+# map_layout_js and map_browser); say here, once, why they cannot run.
+page_tools() {
+  local why
+  command -v node >/dev/null || command -v nodejs >/dev/null ||
+    skip "map layout" "node not found (Debian package nodejs)"
+  if [ ! -x /usr/bin/python3 ]; then
+    skip "map browser" "/usr/bin/python3 not found (Debian package python3)"
+  elif ! why=$(/usr/bin/python3 "$top/tests/map/headless.py" 2>&1); then
+    skip "map browser" "$why"
+  fi
+}
+page_tools
+
 # The release build also compiles the benchmarks, so they keep building; they
 # are run by hand (build/release/bench/brindle_perftest, bench/kernel.sh).
 native release -DCMAKE_BUILD_TYPE=Release -DBRINDLE_BENCH=ON

@@ -73,12 +73,18 @@ def main():
     with headless.Browser(1400, 1000) as browser:
         driver = browser.driver
         driver.set_script_timeout(60)
+        marks = {}
         for _ in range(3):
             driver.get("file://" + out)
             first.append(driver.execute_async_script(PAINTED))
             drawn = driver.execute_script("return document.querySelectorAll('#map [data-kind]').length")
+            for name, at in driver.execute_script(
+                    "return performance.getEntriesByType('mark').map(m => [m.name, m.startTime])"):
+                marks.setdefault(name, []).append(at)
         print("first view in headless Chromium: median %.0f ms of 3 loads from disk, %d rectangles drawn"
               % (Median(first), drawn))
+        print("  of it, from the start of the load: %s" % ", ".join(
+            "%s %.0f ms" % (name.split(":")[1], Median(at)) for name, at in marks.items()))
         # Down the largest directories, then back to the root.
         largest = driver.execute_script("""
           const cells = [...document.querySelectorAll('#map [data-kind="directory"]')];

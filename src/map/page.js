@@ -10,7 +10,11 @@
   const FIELDS = 14; // values per node in the data: see page_writer.h
   const LARGEST = 50; // rows of each kind in the table
 
+  // Marks on the page's timeline (performance.getEntriesByType('mark')), read
+  // by bench/map_page.py.
+  performance.mark('brindle-map:start');
   const data = JSON.parse(document.getElementById('brindle-data').textContent);
+  performance.mark('brindle-map:parsed');
   const count = data.nodes.length / FIELDS;
   const names = new Array(count);
   const kidCount = new Int32Array(count); // -1 for a module
@@ -60,6 +64,7 @@
     }
     while (open.length > 0) subtreeEnd[open.pop()] = count;
   })();
+  performance.mark('brindle-map:tree');
 
   const isDirectory = (i) => kidCount[i] >= 0;
   const value = (i, c) => counts[i * 7 + c];
@@ -347,13 +352,17 @@
     }
   });
 
+  // The map first; the table once the map has been shown, so that a zoom
+  // into a big directory answers at once.
+  let tableLater = 0;
   function zoomTo(d) {
     if (d === current) return;
     current = d;
     tipEl.hidden = true;
     drawBreadcrumb();
     drawMap();
-    drawTable();
+    clearTimeout(tableLater);
+    tableLater = setTimeout(drawTable, 0);
   }
 
   let resizing = 0;
@@ -367,5 +376,6 @@
   drawAreaChoice();
   drawBreadcrumb();
   drawMap();
-  drawTable();
+  performance.mark('brindle-map:drawn');
+  tableLater = setTimeout(drawTable, 0);
 })();

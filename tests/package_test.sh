@@ -291,7 +291,12 @@ run_program() {
   (cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
   [ $status -eq 0 ] || fail "the packaged program exited with $status"
 
-  header=':                         Total   Code  Commt  Blank  Termn TotChars CodeChar'
+  # The column headers, as the other tests take them: from support/report_text.h.
+  header=$(sed -n 's/^constexpr char kHeader\[\] = "\(.*\)\\n";$/\1/p' \
+    "$(dirname "$0")/support/report_text.h")
+  log_header=$(sed -n 's/^constexpr char kLogHeader\[\] = "\(.*\)\\n";$/\1/p' \
+    "$(dirname "$0")/support/report_text.h")
+  [ -n "$header" ] && [ -n "$log_header" ] || fail "no column headers in support/report_text.h"
   crlf() { sed 's/$/\r/'; }
   crlf >"$tmp/expected" <<END
 
@@ -320,10 +325,10 @@ END
 : Home Directory is .
 
 : Directory: .
-$header Cmt/CL Blk/TL Trm/CL Chr/CL
+$log_header
 a                             1      1      0      0      1        6        5  0.000  0.000  1.000  5.000
 : Directory: .${sep}sub
-$header Cmt/CL Blk/TL Trm/CL Chr/CL
+$log_header
 b                             2      1      1      0      1        6        1  1.000  0.000  1.000  1.000
 :sub (1)                      2      1      1      0      1        6        1  1.000  0.000  1.000  1.000
 

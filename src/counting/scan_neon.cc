@@ -14,6 +14,14 @@ BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
   return static_cast<uint64_t>(__builtin_popcountll(x));
 }
 
+// One instruction on every aarch64 processor; neither compiler has a builtin
+// for it that both share.
+BRINDLE_ALWAYS_INLINE uint64_t Reverse(uint64_t x) {
+  uint64_t reversed;
+  __asm__("rbit %0, %1" : "=r"(reversed) : "r"(x));
+  return reversed;
+}
+
 BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
   return ClassifyChunkNeon(chunk);
 }

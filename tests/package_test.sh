@@ -269,6 +269,9 @@ check_zip() {
   for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "brindle.exe is not marked $mark"; }
   done
+  # Without its relocations Windows cannot move the program, marks or not.
+  "$objdump" -h "$tmp/root/$name/brindle.exe" | grep -q ' \.reloc ' ||
+    fail "brindle.exe has no .reloc section"
   program=($emulator "$tmp/root/$name/brindle.exe")
   sep='\'
 }

@@ -86,7 +86,9 @@ void ReadAll(const std::vector<std::string>& names, size_t ahead) {
   std::deque<Open> open;
   size_t next = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    while (next < names.size() && next <= i + ahead) open.push_back(OpenFile(names[next++], ahead > 0));
+    while (next < names.size() && next <= i + ahead) {
+      open.push_back(OpenFile(names[next++], ahead > 0));
+    }
     ReadAndClose(open.front(), buffer.data());
     open.pop_front();
   }

@@ -78,6 +78,8 @@ endfunction()
 
 brindle_install_program(brindle)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle.1.in)
+brindle_install_program(brindle-map)
+brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-map.1.in)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
 
 # The changelog is read at configure time: its newest entry must be this

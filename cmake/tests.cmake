@@ -30,5 +30,5 @@ elseif(BRINDLE_TESTS STREQUAL "OFF")
   message(STATUS "Brindle: tests are not built (BRINDLE_TESTS=OFF)")
 else()
   message(STATUS "Brindle: tests are not built: GoogleTest not found "
-                 "(Debian package googletest; BRINDLE_TESTS=ON makes it required)")
+                 "(Debian package libgtest-dev; BRINDLE_TESTS=ON makes it required)")
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, names the version the
-# program's banner prints, and carries the build's date.
+# program's banner prints (brindle-map's: its --version), and carries the
+# build's date.
 #
 #   man_test.sh MANPAGE PROGRAM
 # Exits 77 (skipped) when mandoc or groff is missing, unless
@@ -38,13 +39,16 @@ fi
 page_version=$(sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p' "$page")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-banner=$(cd "$tmp" && "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p')
+case $(basename "$program") in
+  brindle-map*) banner=$("$program" --version | sed -n 's/^brindle-map //p') ;;
+  *) banner=$(cd "$tmp" && "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p') ;;
+esac
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2
   status=1
 fi
 # The date is filled in by the build, from the newest entry of CHANGELOG.md.
-page_date=$(sed -n 's/^\.TH BRINDLE 1 \([^ ]*\) .*/\1/p' "$page")
+page_date=$(sed -n 's/^\.TH [A-Z-]* 1 \([^ ]*\) .*/\1/p' "$page")
 if ! [[ $page_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]]; then
   echo "date: manual page says '$page_date', not YYYY-MM-DD" >&2
   status=1

@@ -190,6 +190,8 @@ check_deb() {
   listing=$(dpkg-deb -c "$package")
   for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle" \
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
+               "-rwxr-xr-x root/root .* ./usr/bin/brindle-map" \
+               "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-map.1.gz" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/copyright" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/changelog.gz"; do
@@ -244,7 +246,9 @@ check_deb() {
 
   lint_deb "$package"
   check_hardening "$binary"
+  check_hardening "$tmp/root/usr/bin/brindle-map"
   program=($emulator "$binary")
+  map=($emulator "$tmp/root/usr/bin/brindle-map")
   sep=/
 }
 
@@ -256,7 +260,8 @@ check_zip() {
   version=${version%-win64}
   local listing expected
   listing=$(cd "$tmp" && "$cmake" -E tar tf "$package")
-  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/brindle.exe")
+  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/brindle-map.exe" \
+                            "$name/brindle.exe")
   [ "$listing" = "$expected" ] || fail "zip holds, in this order: $listing"
   rm -rf "$tmp/root"
   mkdir "$tmp/root"
@@ -265,14 +270,18 @@ check_zip() {
   cmp "$src/CHANGELOG.md" "$tmp/root/$name/CHANGELOG.md" || fail "the zip's CHANGELOG.md"
   # ASLR (64-bit addresses) and DEP: set by the linker by default.
   local flags mark
-  flags=$("$objdump" -p "$tmp/root/$name/brindle.exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
-  for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
-    grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "brindle.exe is not marked $mark"; }
+  local exe
+  for exe in brindle.exe brindle-map.exe; do
+    flags=$("$objdump" -p "$tmp/root/$name/$exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
+    for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+      grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "$exe is not marked $mark"; }
+    done
   done
   # Without its relocations Windows cannot move the program, marks or not.
   "$objdump" -h "$tmp/root/$name/brindle.exe" | grep -q ' \.reloc ' ||
     fail "brindle.exe has no .reloc section"
   program=($emulator "$tmp/root/$name/brindle.exe")
+  map=($emulator "$tmp/root/$name/brindle-map.exe")
   sep='\'
 }
 
@@ -285,7 +294,12 @@ run_program() {
   (cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
   [ $status -eq 0 ] || fail "the packaged program exited with $status"
 
-  header=':                         Total   Code  Commt  Blank  Termn TotChars CodeChar'
+  # The column headers, as the other tests take them: from support/report_text.h.
+  header=$(sed -n 's/^constexpr char kHeader\[\] = "\(.*\)\\n";$/\1/p' \
+    "$(dirname "$0")/support/report_text.h")
+  log_header=$(sed -n 's/^constexpr char kLogHeader\[\] = "\(.*\)\\n";$/\1/p' \
+    "$(dirname "$0")/support/report_text.h")
+  [ -n "$header" ] && [ -n "$log_header" ] || fail "no column headers in support/report_text.h"
   crlf() { sed 's/$/\r/'; }
   crlf >"$tmp/expected" <<END
 
@@ -314,10 +328,10 @@ END
 : Home Directory is .
 
 : Directory: .
-$header Cmt/CL Blk/TL Trm/CL Chr/CL
+$log_header
 a                             1      1      0      0      1        6        5  0.000  0.000  1.000  5.000
 : Directory: .${sep}sub
-$header Cmt/CL Blk/TL Trm/CL Chr/CL
+$log_header
 b                             2      1      1      0      1        6        1  1.000  0.000  1.000  1.000
 :sub (1)                      2      1      1      0      1        6        1  1.000  0.000  1.000  1.000
 
@@ -329,6 +343,11 @@ END
   cmp "$tmp/expected" "$tmp/stdout" || { diff "$tmp/expected" "$tmp/stdout" >&2 || true; fail "console output"; }
   cmp "$tmp/expected.log" "$tmp/tree/brindle.log" ||
     { diff "$tmp/expected.log" "$tmp/tree/brindle.log" >&2 || true; fail "log"; }
+
+  # The packaged brindle-map reads that log.
+  (cd "$tmp/tree" && WINEDEBUG=-all "${map[@]}" --json >"$tmp/tree.json") || fail "brindle-map exited with $?"
+  grep -q '^{"format":"brindle-map","version":1,.*"directories_scanned":2,"tree":{"name":".","path":".","kind":"directory","members":2,"total_lines":3,' "$tmp/tree.json" ||
+    fail "brindle-map --json: $(head -c 300 "$tmp/tree.json")"
 }
 
 check() {

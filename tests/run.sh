@@ -1,112 +1,70 @@
 #!/usr/bin/env bash
-# Builds Brindle and runs every test: the unit and end-to-end suites on the
-# release build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the Windows build under Wine, then a minute of fuzzing.
+# Builds Brindle and runs every test: installs what the tests need (see
+# tests/deps.sh), then the presets of CMakePresets.json (configure, build,
+# test): the release build, the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows build under Wine, and a minute of
+# fuzzing. The presets run side by side, each into its log in build/logs/;
+# the Windows tests wait for the release build, whose end-to-end suite they
+# run against brindle.exe.
 #
-#   BRINDLE_REQUIRE_ALL=1  a suite that cannot run here is a failure, not a skip
-#   BRINDLE_BUILD_ROOT     where the build trees go (default: ./build)
+#   BRINDLE_JOBS        parallel jobs of each preset (default: half the processors)
+#   BRINDLE_DEPS=check  only says what is missing, installing nothing, and goes on
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-root=${BRINDLE_BUILD_ROOT:-$top/build}
-jobs=$(nproc 2>/dev/null || echo 2)
-skipped=()
+cd "$top"
+if [ "${BRINDLE_DEPS:-install}" = check ]; then
+  bash tests/deps.sh --check
+else
+  bash tests/deps.sh
+fi
 
-section() { printf '\n=== %s\n' "$*"; }
+processors=$(nproc 2>/dev/null || echo 2)
+jobs=${BRINDLE_JOBS:-$(( processors > 3 ? (processors + 1) / 2 : 2 ))}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
+logs=$top/build/logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
-skip() {
-  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
-    echo "FAILED: $1 cannot run here: $2" >&2
-    exit 1
+# Configures, builds and tests one preset into its log; "$logs/<preset>.built"
+# says its build is done, "$logs/<preset>.failed" that it failed. With a
+# second argument, the tests wait until that preset is built.
+preset() {
+  local name=$1 after=${2:-} start=$SECONDS log=$logs/$1.log
+  if cmake --preset "$name" >"$log" 2>&1 && cmake --build --preset "$name" >>"$log" 2>&1; then
+    touch "$logs/$name.built"
+    while [ -n "$after" ] && [ ! -e "$logs/$after.built" ]; do
+      if [ -e "$logs/$after.failed" ]; then
+        echo "FAILED: $name: its tests need the $after build, which failed"
+        touch "$logs/$name.failed"
+        return 1
+      fi
+      sleep 1
+    done
+    if ctest --preset "$name" >>"$log" 2>&1; then
+      echo "passed: $name ($((SECONDS - start)) s)"
+      # The fuzzer's closing figures, with the inputs each scan checked.
+      [ "$name" != fuzz ] || grep -E '^(Done|stat::)|per scan' "$log" | sed 's/^[0-9]*: //' || true
+      return 0
+    fi
   fi
-  echo "SKIPPED: $1: $2"
-  skipped+=("$1 ($2)")
+  touch "$logs/$name.failed"
+  echo "FAILED: $name ($((SECONDS - start)) s); the end of $log:"
+  tail -n 60 "$log"
+  return 1
 }
 
-native() {
-  local name=$1
-  shift
-  section "$name build"
-  cmake -S "$top" -B "$root/$name" -G Ninja "$@" >/dev/null
-  cmake --build "$root/$name" -j "$jobs"
-  section "$name tests"
-  ctest --test-dir "$root/$name" -j "$jobs" --output-on-failure --timeout 600
-}
-
-# The release build also compiles the benchmarks, so they keep building; they
-# are run by hand (build/release/bench/brindle_perftest, bench/kernel.sh).
-native release -DCMAKE_BUILD_TYPE=Release -DBRINDLE_BENCH=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  native sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_SANITIZE=address,undefined
-
-# The Windows build: cross-compiled with mingw-w64; its unit tests, and the
-# end-to-end suite of the release build driving brindle.exe, run under Wine.
-windows() {
-  local cxx=x86_64-w64-mingw32-g++-posix wine=/usr/lib/wine/wine64
-  if ! command -v "$cxx" >/dev/null; then
-    skip windows "$cxx not found (Debian package g++-mingw-w64-x86-64-posix)"
-    return
-  fi
-  if [ ! -x "$wine" ]; then
-    skip windows "$wine not found (Debian package wine64)"
-    return
-  fi
-  section "windows build"
-  cmake -S "$top" -B "$root/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" -DBRINDLE_WINE="$wine" >/dev/null
-  cmake --build "$root/windows" -j "$jobs"
-
-  # A Wine prefix of the build's own, made once and reused; no display, no
-  # desktop menus, no runtime downloads, the same locale on every machine.
-  export WINEPREFIX=$root/windows/wineprefix WINEDEBUG=-all LC_ALL=C.UTF-8
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  unset DISPLAY WAYLAND_DISPLAY
-  if [ ! -f "$WINEPREFIX/system.reg" ] && ! "$wine" wineboot -i >/dev/null 2>&1; then
-    skip windows "wineboot could not set up $WINEPREFIX"
-    return
-  fi
-  section "windows tests (under Wine)"
-  ctest --test-dir "$root/windows" --output-on-failure --timeout 600
-  BRINDLE_BIN=$root/windows/brindle.exe BRINDLE_EMULATOR=$wine \
-    "$root/release/tests/e2e/brindle_e2e" --gtest_brief=1
-  "$(dirname "$wine")/wineserver" -k || true
-}
-windows
-
-# The fuzz target over the line counter (clang's libFuzzer): a minute on a
-# copy of the corpus in fuzz/corpus, so the run does not grow the repository.
-fuzz() {
-  local cxx
-  cxx=$(command -v clang++ || command -v clang++-14 || true)
-  if [ -z "$cxx" ]; then
-    skip fuzz "clang++ not found (Debian package clang)"
-    return
-  fi
-  mkdir -p "$root/fuzz"
-  if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
-      "$cxx" -fsanitize=fuzzer -x c++ - -o "$root/fuzz/probe" 2>/dev/null; then
-    skip fuzz "clang++ cannot link libFuzzer (Debian package libclang-rt-14-dev)"
-    return
-  fi
-  section "fuzz build"
-  CXX=$cxx cmake -S "$top" -B "$root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRINDLE_FUZZ=ON -DBRINDLE_TESTS=OFF >/dev/null
-  cmake --build "$root/fuzz" -j "$jobs" --target line_counter_fuzz
-  section "fuzz (60 s)"
-  rm -rf "$root/fuzz/corpus"
-  cp -r "$top/fuzz/corpus" "$root/fuzz/corpus"
-  if ! "$root/fuzz/fuzz/line_counter_fuzz" -max_total_time=60 -print_final_stats=1 \
-      -artifact_prefix="$root/fuzz/" "$root/fuzz/corpus" >"$root/fuzz/fuzz.log" 2>&1; then
-    tail -n 40 "$root/fuzz/fuzz.log"
-    echo "FAILED: the fuzzer found an input that breaks the line counter (see $root/fuzz/)" >&2
-    exit 1
-  fi
-  tail -n 12 "$root/fuzz/fuzz.log"
-}
-fuzz
-
-section "summary"
-if [ ${#skipped[@]} -gt 0 ]; then
-  printf 'skipped: %s\n' "${skipped[@]}"
+pids=()
+preset release & pids+=($!)
+preset windows release & pids+=($!)
+preset sanitize & pids+=($!)
+preset fuzz & pids+=($!)
+failed=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+if [ $failed -ne 0 ]; then
+  echo "tests FAILED" >&2
+  exit 1
 fi
 echo "all tests passed"

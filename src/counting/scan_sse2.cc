@@ -18,6 +18,13 @@ BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
   return (x * 0x0101010101010101u) >> 56;
 }
 
+BRINDLE_ALWAYS_INLINE uint64_t Reverse(uint64_t x) {
+  x = ((x >> 1) & 0x5555555555555555u) | ((x & 0x5555555555555555u) << 1);
+  x = ((x >> 2) & 0x3333333333333333u) | ((x & 0x3333333333333333u) << 2);
+  x = ((x >> 4) & 0x0f0f0f0f0f0f0f0fu) | ((x & 0x0f0f0f0f0f0f0f0fu) << 4);
+  return __builtin_bswap64(x);
+}
+
 BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
   return ClassifyChunkSse2(chunk);
 }

@@ -84,8 +84,10 @@ function SortedChildren(kids, value) {
 // `pad` pixels with a title strip of `title` pixels, if the space left is at
 // least `minSide` both ways; nothing is drawn that is narrower than
 // `minSide`; and at most `budget` rectangles are drawn, the shallow ones first,
-// so that a tree of any size draws in the same time.
-const DefaultViewOptions = { title: 15, pad: 2, minSide: 4, budget: 6000, maxDepth: 64 };
+// so that a tree of any size draws in the same time. (On the Linux tree at
+// 1400 x 1000 pixels these draw about 2,500 rectangles: each costs the
+// browser about as much to lay out and paint as the script spends on all.)
+const DefaultViewOptions = { title: 15, pad: 2, minSide: 6, budget: 4000, maxDepth: 64 };
 
 // Lays out the view of directory `top` in a `width` x `height` map.
 // `tree.children(d)`: the children of directory d whose value is above 0,

@@ -10,7 +10,11 @@
   const FIELDS = 14; // values per node in the data: see page_writer.h
   const LARGEST = 50; // rows of each kind in the table
 
+  // Marks on the page's timeline (performance.getEntriesByType('mark')), read
+  // by bench/map_page.py.
+  performance.mark('brindle-map:start');
   const data = JSON.parse(document.getElementById('brindle-data').textContent);
+  performance.mark('brindle-map:parsed');
   const count = data.nodes.length / FIELDS;
   const names = new Array(count);
   const kidCount = new Int32Array(count); // -1 for a module
@@ -60,6 +64,7 @@
     }
     while (open.length > 0) subtreeEnd[open.pop()] = count;
   })();
+  performance.mark('brindle-map:tree');
 
   const isDirectory = (i) => kidCount[i] >= 0;
   const value = (i, c) => counts[i * 7 + c];
@@ -86,8 +91,10 @@
   const number = (v) => numberFormat.format(v);
   const ratio = (v) => (Number.isNaN(v) ? 'Nan' : v.toFixed(3));
 
-  // Colour by comment lines per code line, 0 to 1 and above; grey where a
-  // node has no code lines.
+  // Colour by comment lines per code line, from none to one comment line
+  // for every two of code and above (C sources mostly lie between 0.1 and
+  // 0.4); grey where a node has no code lines.
+  const TOP = 0.5;
   const STOPS = [
     [0, [215, 48, 39]],
     [0.25, [252, 141, 89]],
@@ -110,7 +117,7 @@
   function colour(i) {
     const r = ratios[i * 4];
     if (Number.isNaN(r)) return NO_CODE;
-    return palette[Math.round(Math.min(Math.max(r, 0), 1) * 100)];
+    return palette[Math.round(Math.min(Math.max(r / TOP, 0), 1) * 100)];
   }
 
   const el = (id) => document.getElementById(id);
@@ -147,32 +154,30 @@
     return measure.measureText(text).width + 4 <= width;
   }
 
+  const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+  const escape = (text) => text.replace(/[&<>"]/g, (c) => escapes[c]);
+
+  // The map is written as one piece of HTML: for thousands of rectangles
+  // that is several times faster than building the elements one by one.
   function drawMap() {
     const width = mapEl.clientWidth;
     const height = mapEl.clientHeight;
     const items = LayoutView(viewTree, current, width, height);
-    const fragment = document.createDocumentFragment();
+    const html = [];
     for (const item of items) {
       const i = item.node;
-      const cell = document.createElement('div');
       const dir = isDirectory(i);
-      cell.className = dir ? (item.open ? 'cell dir open' : 'cell dir') : 'cell module';
-      cell.style.cssText =
-        `left:${item.x}px;top:${item.y}px;width:${item.w}px;height:${item.h}px` +
-        (item.open ? '' : `;background:${colour(i)}`);
-      cell.setAttribute('data-path', pathOf(i));
-      cell.setAttribute('data-kind', dir ? 'directory' : 'module');
-      cell.setAttribute('data-total', String(value(i, 0)));
-      cell.setAttribute('data-i', String(i));
+      const kind = dir ? 'directory' : 'module';
       const label = shownName(i);
-      if (item.h >= 14 && fits(label, item.w)) {
-        const span = document.createElement('span');
-        span.textContent = label;
-        cell.appendChild(span);
-      }
-      fragment.appendChild(cell);
+      const named = item.h >= 14 && fits(label, item.w);
+      html.push(
+        `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}" style="left:${item.x}px;` +
+          `top:${item.y}px;width:${item.w}px;height:${item.h}px;background:${colour(i)}` +
+          `" data-path="${escape(pathOf(i))}" data-kind="${kind}" data-total="${value(i, 0)}" data-i="${i}">` +
+          (named ? `<span>${escape(label)}</span>` : '') +
+          '</div>');
     }
-    mapEl.replaceChildren(fragment);
+    mapEl.innerHTML = html.join('');
     const nothing = el('nothing');
     nothing.hidden = items.length > 0;
     if (items.length === 0) {
@@ -210,8 +215,8 @@
   }
 
   function drawTotals() {
-    document.title = `brindle-map: ${data.root}`;
-    el('title').textContent = data.root;
+    document.title = `Map of ${data.root}`;
+    el('title').textContent = `Map of ${data.root}`;
     el('summary').textContent =
       `${number(members[0])} modules, ${number(data.scanned)} directories scanned` +
       ` (from ${data.source})`;
@@ -232,7 +237,7 @@
     swatch.className = 'swatch';
     swatch.style.background = NO_CODE;
     const text = (t) => document.createTextNode(t);
-    legend.append(text('Cmt/CL 0'), bar, text('1 and more'), swatch, text('no code'));
+    legend.append(text('Cmt/CL 0'), bar, text(`${TOP} and more`), swatch, text('no code'));
   }
 
   function drawAreaChoice() {
@@ -347,13 +352,17 @@
     }
   });
 
+  // The map first; the table once the map has been shown, so that a zoom
+  // into a big directory answers at once.
+  let tableLater = 0;
   function zoomTo(d) {
     if (d === current) return;
     current = d;
     tipEl.hidden = true;
     drawBreadcrumb();
     drawMap();
-    drawTable();
+    clearTimeout(tableLater);
+    tableLater = setTimeout(drawTable, 0);
   }
 
   let resizing = 0;
@@ -367,5 +376,6 @@
   drawAreaChoice();
   drawBreadcrumb();
   drawMap();
-  drawTable();
+  performance.mark('brindle-map:drawn');
+  tableLater = setTimeout(drawTable, 0);
 })();

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -536,6 +537,26 @@ size_t SourceFile::Read(char* buffer, size_t size) {
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) throw InOutError{errno, FailSite::SourceRead};
   }
+}
+
+void SourceFile::ReadAhead() {
+  // Only the start of a big file: the system reads on ahead by itself once
+  // the reads have begun, and the advice does not fill memory with one file.
+  constexpr int64_t kAdvised = 4 << 20;
+  if (handle_ != kNoHandle && size_ > 0) {
+    ::posix_fadvise(static_cast<int>(handle_), 0, std::min(size_, kAdvised),
+                    POSIX_FADV_WILLNEED);
+  }
+}
+
+size_t FilesToOpenAhead() {
+  // Enough to keep a disk busy while one thread counts; a quarter of a small
+  // limit, so the log, the directory and whatever else stays open still fit.
+  constexpr size_t kMost = 32;
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return kMost;
+  return std::min<size_t>(kMost, static_cast<size_t>(limit.rlim_cur / 4));
 }
 
 void SourceFile::Close() {

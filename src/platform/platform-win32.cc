@@ -284,6 +284,11 @@ size_t SourceFile::Read(char* buffer, size_t size) {
   return got;
 }
 
+// The system reads ahead by itself on sequential reads; no hint is given.
+void SourceFile::ReadAhead() {}
+
+size_t FilesToOpenAhead() { return 0; }
+
 void SourceFile::Close() {
   if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
   handle_ = kNoHandle;

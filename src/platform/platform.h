@@ -107,6 +107,9 @@ class SourceFile {
   // Reads up to `size` bytes; returns how many were read, 0 only at the end of
   // the file. Throws InOutError.
   size_t Read(char* buffer, size_t size);
+  // Asks the system to start reading the file into memory now, so that the
+  // reads find it there; a hint, which never fails and may do nothing.
+  void ReadAhead();
   void Close();  // never fails for a file opened read-only
 
  private:
@@ -151,6 +154,11 @@ class Directory {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// How many files the walk may hold open ahead of the one it counts, well
+// below the process's limit on open files; 0 where reading ahead brings
+// nothing.
+size_t FilesToOpenAhead();
 
 // Whether `path` names an existing directory.
 bool IsDirectory(const std::string& path);

@@ -474,6 +474,44 @@ TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
   }
 }
 
+// The program opens the next files ahead of the one it counts, across
+// directories. A file that cannot be opened still fails at its own turn,
+// after every row before it; a pipe and a device named like sources are
+// left out and never block.
+TEST(ReadAhead, AFailureWaitsForItsTurn) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions, pipes and devices";
+  TempTree tree;
+  ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+  for (const char* dir : {"a", "b", "c"}) {
+    for (int i = 0; i < 40; ++i) {
+      tree.Write(std::string(dir) + "/m" + std::to_string(10 + i) + ".c", "x;\n");
+    }
+  }
+  ASSERT_EQ(::mkfifo(tree.At("b/pipe.c").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", tree.At("b/zero.c").c_str()), 0);
+  RunOptions options;
+  options.args = {"/S"};
+  options.asUnprivileged = true;
+  options.timeoutSeconds = 20;
+  RunResult complete = RunBrindle(tree.path(), options);
+  ASSERT_FALSE(complete.timedOut);
+  ASSERT_EQ(complete.status, 0);
+
+  ASSERT_EQ(::chmod(tree.At("b/m30.c").c_str(), 0), 0);
+  RunResult r = RunBrindle(tree.path(), options);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 1);
+  const std::string heading = Lines(": Directory: .{/}b\n");
+  size_t consoleCut = complete.out.find("\r\n" + Row("m30", kOne), complete.out.find(heading));
+  size_t logCut = complete.log.find("\r\n" + Row("m30", std::string(kOne) + kOneRatios),
+                                    complete.log.find(heading));
+  ASSERT_NE(consoleCut, std::string::npos);
+  ASSERT_NE(logCut, std::string::npos);
+  EXPECT_EQ(r.out,
+            complete.out.substr(0, consoleCut + 2) + Failure("00401050", "File access denied"));
+  EXPECT_EQ(r.log, complete.log.substr(0, logCut + 2));
+}
+
 // Directories the user may not read or enter, as a user that the permissions
 // bind: one that cannot be listed is empty; one whose names can be listed
 // but whose files cannot be reached ends the run with the report.

@@ -25,7 +25,9 @@ FILES = {
     "lib/net/b.c": 7,
     "tools/gen/g.c": 4,  # tools has no files of its own
 }
+NOTES = "// a comment\n" * 2  # docs.h: 2 lines of comment, no code
 FIRST_VIEW = {
+    ("./docs", "module", "2"),
     ("./main", "module", "3"),
     ("./util", "module", "6"),
     ("./lib", "directory", "12"),
@@ -96,7 +98,9 @@ def main():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write("x;\n" * lines)
-        os.makedirs(os.path.join(work, "docs"))
+        with open(os.path.join(work, "docs.h"), "w") as f:
+            f.write(NOTES)
+        os.makedirs(os.path.join(work, "docs"))  # a directory without sources: not shown
         subprocess.run([brindle, "/S"], cwd=work, check=True, stdout=subprocess.DEVNULL)
         subprocess.run([brindle_map], cwd=work, check=True)
         page = os.path.join(work, "brindle.html")
@@ -108,7 +112,7 @@ def main():
             loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
             Check(loaded == [], "the page loads other files: %s" % loaded)
             CheckView(driver, FIRST_VIEW, "first view")
-            Check(driver.find_element(By.ID, "summary").text.startswith("6 modules, 6 directories scanned"),
+            Check(driver.find_element(By.ID, "summary").text.startswith("7 modules, 6 directories scanned"),
                   "totals: %r" % driver.find_element(By.ID, "summary").text)
 
             from selenium.webdriver.common.action_chains import ActionChains
@@ -126,8 +130,29 @@ def main():
             CheckView(driver, FIRST_VIEW, "back up by the breadcrumb")
 
             rows = driver.find_elements(By.CSS_SELECTOR, "#table tbody tr")
-            Check(len(rows) == 10, "table rows: %d, expected 10 (4 directories, 6 modules)" % len(rows))
+            Check(len(rows) == 11, "table rows: %d, expected 11 (4 directories, 7 modules)" % len(rows))
+            # Sorted by a click on a column heading: Commt, largest first.
+            heading = [th for th in driver.find_elements(By.CSS_SELECTOR, "#table th") if th.text == "Commt"][0]
+            heading.click()
+            first = driver.find_element(By.CSS_SELECTOR, "#table tbody tr td:nth-child(2)").text
+            Check(first == "./docs", "sorted by Commt, the first row is %r" % first)
+
+            # By code lines, the module of comments alone covers no area.
+            from selenium.webdriver.support.ui import Select
+            Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
+            CheckView(driver, FIRST_VIEW - {("./docs", "module", "2")}, "area by Code")
             Check(browser.Errors() == [], "console errors: %s" % browser.Errors())
+
+            # A report without a module: a page that says so.
+            empty = os.path.join(work, "none")
+            os.makedirs(empty)
+            subprocess.run([brindle], cwd=empty, check=True, stdout=subprocess.DEVNULL)
+            subprocess.run([brindle_map], cwd=empty, check=True)
+            driver.get("file://" + os.path.join(empty, "brindle.html"))
+            CheckView(driver, set(), "a report without a module")
+            said = driver.find_element(By.ID, "nothing").text
+            Check(said == "The report holds no module.", "without a module the page says %r" % said)
+            Check(browser.Errors() == [], "console errors without a module: %s" % browser.Errors())
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

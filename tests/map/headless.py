@@ -66,3 +66,12 @@ class Browser:
 
     def __exit__(self, *exc):
         self.Close()
+
+
+if __name__ == "__main__":
+    # Says what is missing to run the browser tests here, if anything.
+    try:
+        Find()
+    except Unavailable as missing:
+        print(missing)
+        sys.exit(1)

@@ -1,0 +1,115 @@
+"""brindle-map on a real tree: how long the page takes to write, beside
+brindle's own run on the same tree, how big it is, and how long headless
+Chromium takes to show it and to zoom.
+
+    /usr/bin/python3 bench/map_page.py BRINDLE BRINDLE_MAP TREE [ROUNDS]
+
+Runs brindle /S in TREE (which writes TREE/brindle.log), then ROUNDS rounds
+of brindle /S and brindle-map one after the other, so that both meet the same
+load; the page goes to a temporary file. Times are wall-clock medians.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "map"))
+import headless  # noqa: E402
+
+# Waits for the frame after the next one, so that what was drawn has been
+# laid out and painted; returns the page's clock then.
+PAINTED = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())));
+"""
+# Clicks the title strip of the directory at this path and waits for the
+# next painted frame; returns the milliseconds it took and what is drawn.
+ZOOM = """
+const [path, done] = arguments;
+const cell = document.querySelector('#map [data-kind="directory"][data-path="' + CSS.escape(path) + '"]')
+  || document.querySelector('#breadcrumb button');
+const box = cell.getBoundingClientRect();
+const start = performance.now();
+cell.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: box.left + 5, clientY: box.top + 5}));
+const script = performance.now() - start;
+requestAnimationFrame(() => requestAnimationFrame(() =>
+  done([performance.now() - start, document.querySelectorAll('#map [data-kind]').length, script])));
+"""
+
+
+def Median(values):
+    return statistics.median(values)
+
+
+def Timed(command, **kwargs):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, **kwargs)
+    return time.perf_counter() - start
+
+
+def main():
+    brindle, program, tree = (os.path.abspath(p) for p in sys.argv[1:4])
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    report = os.path.join(tree, "brindle.log")
+    out = tempfile.NamedTemporaryFile(suffix=".html", delete=False).name
+    quiet = {"cwd": tree, "stdout": subprocess.DEVNULL}
+    subprocess.run([brindle, "/S"], check=True, **quiet)
+    with open(report, "rb") as f:
+        text = f.read()
+    print("the report: %.2f MB, %d lines" % (len(text) / 1e6, text.count(b"\n")))
+    counts, maps = [], []
+    for _ in range(rounds):
+        counts.append(Timed([brindle, "/S"], **quiet))
+        maps.append(Timed([program, "-o", out, report]))
+    size = os.path.getsize(out)
+    print("brindle /S: median %.3f s; brindle-map: median %.3f s (%.1f%% of brindle's run), %d rounds"
+          % (Median(counts), Median(maps), 100 * Median(maps) / Median(counts), rounds))
+    print("the page: %.2f MB" % (size / 1e6))
+
+    first = []
+    zooms = {}
+    with headless.Browser(1400, 1000) as browser:
+        driver = browser.driver
+        driver.set_script_timeout(60)
+        marks = {}
+        for _ in range(3):
+            driver.get("file://" + out)
+            first.append(driver.execute_async_script(PAINTED))
+            drawn = driver.execute_script("return document.querySelectorAll('#map [data-kind]').length")
+            for name, at in driver.execute_script(
+                    "return performance.getEntriesByType('mark').map(m => [m.name, m.startTime])"):
+                marks.setdefault(name, []).append(at)
+        print("first view in headless Chromium: median %.0f ms of 3 loads from disk, %d rectangles drawn"
+              % (Median(first), drawn))
+        print("  of it, from the start of the load: %s" % ", ".join(
+            "%s %.0f ms" % (name.split(":")[1], Median(at)) for name, at in marks.items()))
+        # Down the largest directories, then back to the root.
+        largest = driver.execute_script("""
+          const cells = [...document.querySelectorAll('#map [data-kind="directory"]')];
+          return cells.sort((a, b) => b.dataset.total - a.dataset.total)[0].dataset.path;""")
+        path = largest
+        for step in range(3):
+            ms, count, script = driver.execute_async_script(ZOOM, path)
+            zooms[path] = (ms, count)
+            print("zoom into %s: %.0f ms (%.0f ms of it in the script), %d rectangles drawn"
+                  % (path, ms, script, count))
+            path = driver.execute_script("""
+              const cells = [...document.querySelectorAll('#map [data-kind="directory"]')];
+              return cells.length ? cells.sort((a, b) => b.dataset.total - a.dataset.total)[0].dataset.path : '';""")
+            if not path:
+                break
+        ms, count, script = driver.execute_async_script(ZOOM, "")
+        print("back to the root by the breadcrumb: %.0f ms (%.0f ms in the script), %d rectangles drawn"
+              % (ms, script, count))
+        errors = browser.Errors()
+        if errors:
+            print("console errors: %s" % errors)
+            return 1
+    os.unlink(out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

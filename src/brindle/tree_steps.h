@@ -1,0 +1,73 @@
+// The walk's steps in the order the report takes them, with the next files
+// opened ahead: on a tree that is not in memory yet, the system reads the
+// next files from the disk while the one before them is counted.
+#ifndef BRINDLE_BRINDLE_TREE_STEPS_H_
+#define BRINDLE_BRINDLE_TREE_STEPS_H_
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options/options.h"
+#include "platform/platform.h"
+
+namespace brindle {
+
+struct Step {
+  enum class Kind {
+    Enter,      // a directory: its files, FilesDone, its sub-directories, Leave
+    File,       // one of its source files, in the collation's order
+    FilesDone,  // the end of its files
+    Leave,
+  };
+  Kind kind = Kind::Leave;
+  // Enter: the directory's name (the root's path for the root); File: the
+  // file's name.
+  std::string name;
+  // File: the file, open, or why it could not be opened. The failure belongs
+  // to the file's turn: it is thrown only when the file is counted.
+  std::unique_ptr<SourceFile> file;
+  std::optional<InOutError> openError;
+};
+
+// Walks the tree below settings.RootDir (only the root unless Recursive),
+// keeping up to `filesAhead` files open beyond the step handed out last,
+// each read ahead. A file opened ahead is read up to the size it had when it
+// was opened, as any file is.
+class TreeSteps {
+ public:
+  TreeSteps(const Settings& settings, size_t filesAhead);
+
+  // The next step; false once the root has been left.
+  bool Next(Step& step);
+
+ private:
+  struct Frame {
+    std::vector<std::string> subdirs;
+    size_t next = 0;
+  };
+
+  void Fill(bool front);
+  bool Advance();
+  void List(std::string name);
+  void Open(Step& step);
+
+  const Settings settings_;
+  const size_t filesAhead_;
+  Directory dir_;  // where the steps not yet opened are
+  std::vector<Frame> stack_;
+  bool started_ = false;
+
+  // The steps listed and not handed out yet; the first `opened_` of them
+  // are ready (their files open), of which `filesOpen_` are files.
+  std::deque<Step> steps_;
+  size_t opened_ = 0;
+  size_t filesOpen_ = 0;
+};
+
+}  // namespace brindle
+
+#endif  // BRINDLE_BRINDLE_TREE_STEPS_H_

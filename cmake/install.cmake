@@ -145,7 +145,8 @@ its C and C++ sources into code, comment or blank, counts statement
 terminators and characters, and prints one table per directory: a row per
 module (the files that share a base name) and summary rows that add up
 everything below. The same report, with comment, blank, statement and
-character ratios per line, goes to brindle.log.")
+character ratios per line, goes to brindle.log. brindle-map reads the
+report back and draws the tree as a map in one HTML page.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/;brindle\\.log$")

@@ -277,6 +277,9 @@ check_zip() {
       grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "$exe is not marked $mark"; }
     done
   done
+  # Without its relocations Windows cannot move the program, marks or not.
+  "$objdump" -h "$tmp/root/$name/brindle.exe" | grep -q ' \.reloc ' ||
+    fail "brindle.exe has no .reloc section"
   program=($emulator "$tmp/root/$name/brindle.exe")
   map=($emulator "$tmp/root/$name/brindle-map.exe")
   sep='\'

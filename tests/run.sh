@@ -66,6 +66,12 @@ failed=0
 for pid in "${pids[@]}"; do
   wait "$pid" || failed=1
 done
+# One closing line over every preset's ctest run, e.g. "312 passed, 0 failed".
+passed=0 failures=0
+while read -r _ _ _ fails _ _ _ _ total; do
+  passed=$((passed + total - fails)) failures=$((failures + fails))
+done < <(cat "$logs"/*.log | grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' || true)
+echo "tests: $passed passed, $failures failed"
 if [ $failed -ne 0 ]; then
   echo "tests FAILED" >&2
   exit 1

@@ -145,7 +145,8 @@ its C and C++ sources into code, comment or blank, counts statement
 terminators and characters, and prints one table per directory: a row per
 module (the files that share a base name) and summary rows that add up
 everything below. The same report, with comment, blank, statement and
-character ratios per line, goes to brindle.log.")
+character ratios per line, goes to brindle.log. brindle-map reads the
+report back and draws the tree as a map in one HTML page.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/;brindle\\.log$")
@@ -169,14 +170,33 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   find_program(BRINDLE_DPKG dpkg)
-  if(BRINDLE_DPKG)
+  if(CMAKE_CROSSCOMPILING)
+    # dpkg here names the build machine's architecture, not the target's.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    else()
+      message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+  elseif(BRINDLE_DPKG)
     execute_process(COMMAND ${BRINDLE_DPKG} --print-architecture
                     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
   endif()
   # The C and C++ runtime libraries the binary links to, with their versions.
   find_program(BRINDLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(BRINDLE_DPKG_SHLIBDEPS)
+  if(CMAKE_CROSSCOMPILING)
+    # dpkg-shlibdeps knows only the libraries of the build machine's own
+    # architecture: the target's are those the cross compiler links, at
+    # its versions, which the program needs at least.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -include features.h -x c++ /dev/null
+                    OUTPUT_VARIABLE brindle_libc_macros)
+    string(REGEX MATCH "__GLIBC__ ([0-9]+)" _ "${brindle_libc_macros}")
+    set(brindle_libc_version ${CMAKE_MATCH_1})
+    string(REGEX MATCH "__GLIBC_MINOR__ ([0-9]+)" _ "${brindle_libc_macros}")
+    string(APPEND brindle_libc_version .${CMAKE_MATCH_1})
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libc6 (>= ${brindle_libc_version}), libgcc-s1 (>= 3.0), libstdc++6 (>= ${CMAKE_CXX_COMPILER_VERSION})")
+  elseif(BRINDLE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")

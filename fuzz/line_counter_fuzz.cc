@@ -3,10 +3,10 @@
 // must agree with the line rules on what they define simply (lines and their
 // trimmed lengths), with the scalar scan on inputs of every size and with the
 // literal model on short ones, and must take time linear in the input.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,9 +95,11 @@ double SecondsFor(std::string_view unit, size_t size) {
   std::string big;
   big.reserve(size + unit.size());
   while (big.size() < size) big.append(unit);
-  auto start = std::chrono::steady_clock::now();
+  // Processor time, not the clock's: on a busy machine the clock also counts
+  // the time other programs had the processor.
+  std::clock_t start = std::clock();
   Count(big, [](size_t) { return size_t{1} << 16; });
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 # program's banner prints (brindle-map's: its --version), and carries the
 # build's date.
 #
-#   man_test.sh MANPAGE PROGRAM
+#   man_test.sh MANPAGE PROGRAM [EMULATOR [ARG...]]
 # Exits 77 (skipped) when mandoc or groff is missing, unless
 # BRINDLE_REQUIRE_ALL=1 makes that a failure.
 set -euo pipefail
 page=$1
 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+emulator=("${@:3}")
 
 missing() {
   if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
@@ -40,8 +41,8 @@ page_version=$(sed -n 's/^\.TH [^"]*"brindle \([^"]*\)".*/\1/p' "$page")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 case $(basename "$program") in
-  brindle-map*) banner=$("$program" --version | sed -n 's/^brindle-map //p') ;;
-  *) banner=$(cd "$tmp" && "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p') ;;
+  brindle-map*) banner=$("${emulator[@]}" "$program" --version | sed -n 's/^brindle-map //p') ;;
+  *) banner=$(cd "$tmp" && "${emulator[@]}" "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p') ;;
 esac
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2

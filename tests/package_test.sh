@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The packages as a packager and a user meet them.
 #
-#   package_test.sh check CMAKE BUILD_DIR SOURCE_DIR DEB [EMULATOR]
+#   package_test.sh check CMAKE BUILD_DIR SOURCE_DIR DEB [EMULATOR [ARG...]]
 #   package_test.sh check CMAKE BUILD_DIR SOURCE_DIR ZIP OBJDUMP EMULATOR
 #     Builds the packages of BUILD_DIR with cpack and checks each: metadata,
 #     contents, the license and changelog; a .deb also passes
@@ -174,7 +174,7 @@ check_hardening() {
 }
 
 check_deb() {
-  local package=$1 emulator=${2:-}
+  local package=$1 emulator=("${@:2}")
   field() { dpkg-deb -f "$package" "$1"; }
   [ "$(field Package)" = brindle ] || fail "Package: $(field Package)"
   version=$(field Version)
@@ -247,8 +247,8 @@ check_deb() {
   lint_deb "$package"
   check_hardening "$binary"
   check_hardening "$tmp/root/usr/bin/brindle-map"
-  program=($emulator "$binary")
-  map=($emulator "$tmp/root/usr/bin/brindle-map")
+  program=("${emulator[@]}" "$binary")
+  map=("${emulator[@]}" "$tmp/root/usr/bin/brindle-map")
   sep=/
 }
 
@@ -277,6 +277,9 @@ check_zip() {
       grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "$exe is not marked $mark"; }
     done
   done
+  # Without its relocations Windows cannot move the program, marks or not.
+  "$objdump" -h "$tmp/root/$name/brindle.exe" | grep -q ' \.reloc ' ||
+    fail "brindle.exe has no .reloc section"
   program=($emulator "$tmp/root/$name/brindle.exe")
   map=($emulator "$tmp/root/$name/brindle-map.exe")
   sep='\'

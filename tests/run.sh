@@ -2,10 +2,11 @@
 # Builds Brindle and runs every test: installs what the tests need (see
 # tests/deps.sh), then the presets of CMakePresets.json (configure, build,
 # test): the release build, the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows build under Wine, and a minute of
-# fuzzing. The presets run side by side, each into its log in build/logs/;
-# the Windows tests wait for the release build, whose end-to-end suite they
-# run against brindle.exe.
+# UndefinedBehaviorSanitizer, the Windows build under Wine, the aarch64 build
+# under qemu (its line counter also built by Clang), and a minute of fuzzing.
+# The presets run side by side, each into its log in build/logs/; the Windows
+# and aarch64 tests wait for the release build, whose end-to-end suite they
+# run against brindle.exe and the aarch64 brindle.
 #
 #   BRINDLE_JOBS        parallel jobs of each preset (default: half the processors)
 #   BRINDLE_DEPS=check  only says what is missing, installing nothing, and goes on
@@ -57,12 +58,20 @@ preset() {
 pids=()
 preset release & pids+=($!)
 preset windows release & pids+=($!)
+preset aarch64 release & pids+=($!)
+preset aarch64-clang & pids+=($!)
 preset sanitize & pids+=($!)
 preset fuzz & pids+=($!)
 failed=0
 for pid in "${pids[@]}"; do
   wait "$pid" || failed=1
 done
+# One closing line over every preset's ctest run, e.g. "312 passed, 0 failed".
+passed=0 failures=0
+while read -r _ _ _ fails _ _ _ _ total; do
+  passed=$((passed + total - fails)) failures=$((failures + fails))
+done < <(cat "$logs"/*.log | grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' || true)
+echo "tests: $passed passed, $failures failed"
 if [ $failed -ne 0 ]; then
   echo "tests FAILED" >&2
   exit 1

@@ -31,6 +31,9 @@ void ExpectEveryVariantAgrees(const unsigned char* chunk) {
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
   if (__builtin_cpu_supports("avx2")) ExpectSame(Avx2Masks(chunk), expected);
 #endif
+#if defined(BRINDLE_HAVE_NEON_CHUNKS)
+  ExpectSame(ClassifyChunkNeon(chunk), expected);
+#endif
 }
 
 TEST(ClassifyChunk, BytesAroundTheBoundariesOfEachClass) {
@@ -42,6 +45,16 @@ TEST(ClassifyChunk, BytesAroundTheBoundariesOfEachClass) {
   ChunkMasks m = ClassifyChunkBytes(chunk);
   EXPECT_EQ(m.LineFeed & 0xff, uint64_t{1} << 2);
   EXPECT_EQ(m.Text & 0x1ffff, uint64_t{0x1ff80});
+}
+
+// A byte in the wrong bit, or a byte class that depends on the sign of char,
+// shows here: each of the 256 values at each of the 64 positions.
+TEST(ClassifyChunk, EveryByteValueAtEveryPosition) {
+  unsigned char chunk[kChunkSize];
+  for (int value = 0; value < 256; ++value) {
+    for (int i = 0; i < kChunkSize; ++i) chunk[i] = static_cast<unsigned char>(value + i);
+    ExpectEveryVariantAgrees(chunk);
+  }
 }
 
 TEST(ClassifyChunk, AgreesWithTheByteByByteDefinition) {

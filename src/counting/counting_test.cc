@@ -136,7 +136,7 @@ class EveryScan : public testing::TestWithParam<ScanKind> {
 };
 
 INSTANTIATE_TEST_SUITE_P(, EveryScan,
-                         testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2),
+                         testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon),
                          [](const testing::TestParamInfo<ScanKind>& info) {
                            return std::string(ScanName(info.param));
                          });
@@ -224,6 +224,19 @@ std::string ShortLines(std::mt19937& rng) {
   return bytes;
 }
 
+// Lines of any byte values, half of them 128-255, the rest the bytes that
+// matter: a byte class that depends on the sign of plain char (signed on
+// x86-64, unsigned on aarch64) shows here, at line ends and beside markers.
+std::string AnyBytes(std::mt19937& rng) {
+  const char kAlphabet[] = {'/', '*', ' ', ' ', '\t', ';', '\r', '\n', '\0', 'a'};
+  std::string bytes;
+  for (size_t length = rng() % 200; length > 0; --length) {
+    bytes.push_back(rng() % 2 ? static_cast<char>(128 + rng() % 128)
+                              : kAlphabet[rng() % sizeof kAlphabet]);
+  }
+  return bytes;
+}
+
 TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
   struct Kind {
     const char* name;
@@ -233,6 +246,7 @@ TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
       {"short text", ShortText, 20000},
       {"long lines", LongLines, 3000},
       {"short lines", ShortLines, 3000},
+      {"any bytes", AnyBytes, 3000},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -306,14 +320,14 @@ TEST(CountCodeChars, RunsOfSpacesCountOnceAndTheLastCharacterNever) {
 
 TEST(UseScanNamed, TakesTheNamesOfTheAvailableScansOnly) {
   const ScanKind before = ActiveScan();
-  for (ScanKind kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2}) {
+  for (ScanKind kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon}) {
     EXPECT_EQ(UseScanNamed(ScanName(kind)), ScanAvailable(kind)) << ScanName(kind);
     if (ScanAvailable(kind)) {
       EXPECT_EQ(ActiveScan(), kind);
     }
   }
   UseScan(before);
-  for (const char* name : {"", "AVX2", "avx", "neon", "scalar "}) {
+  for (const char* name : {"", "AVX2", "avx", "NEON", "scalar "}) {
     EXPECT_FALSE(UseScanNamed(name)) << name;
     EXPECT_EQ(ActiveScan(), before) << name;
   }

@@ -41,11 +41,17 @@ ScanFunction ScanFor(ScanKind kind) {
 #else
       return nullptr;
 #endif
+    case ScanKind::Neon:
+#if defined(BRINDLE_HAVE_NEON_CHUNKS)
+      return ScanLinesNeon;
+#else
+      return nullptr;
+#endif
   }
   return nullptr;
 }
 
-constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2};
+constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon};
 
 struct Active {
   ScanKind kind;
@@ -73,6 +79,8 @@ const char* ScanName(ScanKind kind) {
       return "sse2";
     case ScanKind::Avx2:
       return "avx2";
+    case ScanKind::Neon:
+      return "neon";
   }
   return "?";
 }

@@ -355,7 +355,7 @@
   // The map first; the table once the map has been shown, so that a zoom
   // into a big directory answers at once.
   let tableLater = 0;
-  function zoomTo(d) {
+  function show(d) {
     if (d === current) return;
     current = d;
     tipEl.hidden = true;
@@ -364,6 +364,31 @@
     clearTimeout(tableLater);
     tableLater = setTimeout(drawTable, 0);
   }
+
+  // The directory shown is the address's fragment (#path), so the browser's
+  // Back goes up again and an address opens the map where it was.
+  function zoomTo(d) {
+    const hash = d === 0 ? '' : '#' + encodeURIComponent(pathOf(d));
+    if (location.hash !== hash) location.hash = hash;
+    show(d);
+  }
+  function directoryOfHash() {
+    const path = decodeURIComponent(location.hash.slice(1));
+    if (path === '' || path === data.root) return 0;
+    if (!path.startsWith(data.root + data.separator)) return 0;
+    let d = 0;
+    for (const name of path.slice(data.root.length + 1).split(data.separator)) {
+      let next = -1;
+      for (let k = 0; k < Math.max(kidCount[d], 0) && next < 0; k++) {
+        const child = kids[kidStart[d] + k];
+        if (isDirectory(child) && names[child] === name) next = child;
+      }
+      if (next < 0) return d;
+      d = next;
+    }
+    return d;
+  }
+  window.addEventListener('hashchange', () => show(directoryOfHash()));
 
   let resizing = 0;
   window.addEventListener('resize', () => {
@@ -374,6 +399,7 @@
   drawTotals();
   drawLegend();
   drawAreaChoice();
+  current = directoryOfHash();
   drawBreadcrumb();
   drawMap();
   performance.mark('brindle-map:drawn');

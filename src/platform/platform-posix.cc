@@ -444,7 +444,9 @@ void Directory::Enter(const std::string& name) {
     s.Hold(OpenLongPath(s.path, O_RDONLY | O_DIRECTORY));
     return;
   }
-  int child = ::openat(s.fd, name.c_str(), kDirectoryFlags);
+  // A name listed as a directory that has become a link since is not
+  // followed: links to directories are never walked.
+  int child = ::openat(s.fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
   if (child < 0) {
     s.parked = s.fd;
     s.fd = -1;

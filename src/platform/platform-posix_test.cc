@@ -130,7 +130,12 @@ TEST(Directory, EnterAndLeave) {
   EXPECT_EQ(dir.Path(), top.At("a"));
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
 
-  // A name that is gone by the time it is entered lists nothing.
+  // A name that is gone by the time it is entered lists nothing, nor does
+  // one that has become a link to a directory.
+  ASSERT_EQ(::symlink(".", top.At("a/link").c_str()), 0);
+  dir.Enter("link");
+  EXPECT_EQ(dir.ListFiles("*.c"), Strings{});
+  dir.Leave();
   dir.Enter("gone");
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{});
   EXPECT_EQ(dir.ListSubdirectories(), Strings{});

@@ -108,7 +108,9 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int out,
             const std::string& errPath, bool unprivileged = false,
             const std::vector<int>& ignored = {}) {
-  std::vector<std::string> argv{CurrentTarget().program};
+  std::vector<std::string> argv;
+  if (!CurrentTarget().emulator.empty()) argv.push_back(CurrentTarget().emulator);
+  argv.push_back(CurrentTarget().program);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
@@ -303,52 +305,42 @@ TEST(BrokenOutput, NonBlockingPipeIsWaitedFor) {
 }
 
 // Ctrl-C or a kill while the program waits on a full pipe, in the middle of
-// the run.
-TEST(BrokenOutput, SignalMidRunKeepsTheLogWrittenSoFar) {
+// the run: it ends by the signal, keeping the log written so far. Started
+// with the signal ignored (nohup and the like), it goes on to the end.
+TEST(BrokenOutput, SignalMidRun) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX signals";
   TempTree tree;
   RunResult complete = CompleteRun(tree, 1000);
   ASSERT_EQ(complete.status, 0);
   for (int signal : kInterrupts) {
-    SCOPED_TRACE(signal);
-    TempTree capture;
-    Piped run = StartOnPipe(tree.path(), capture.At("err"));
-    ASSERT_GE(run.out, 0);
-    EXPECT_TRUE(WaitUntilFull(run.out));
-    ::kill(run.pid, signal);
-    EXPECT_EQ(Wait(run.pid), 128 + signal);
-    const std::string delivered = ReadToEnd(run.out);
-    ::close(run.out);
-    const std::string log = tree.Read("brindle.log");
-    ExpectWholeLinesOf(log, complete.log);
-    // The log holds the lines the console has handed out, though its text
-    // is gathered in memory: it is handed over on the signal. The console
-    // has three more at most: its opening empty line, the line whose text
-    // started the blocked write, and part of a line.
-    EXPECT_GE(SplitLines(log).size() + 3, SplitLines(delivered).size());
-  }
-}
-
-// nohup and the like: a signal the program was started with ignored stays
-// ignored, and the run goes on to the end.
-TEST(BrokenOutput, SignalIgnoredFromTheStartStaysIgnored) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX signals";
-  TempTree tree;
-  RunResult complete = CompleteRun(tree, 1000);
-  ASSERT_EQ(complete.status, 0);
-  for (int signal : kInterrupts) {
-    SCOPED_TRACE(signal);
-    TempTree capture;
-    Piped run = StartOnPipe(tree.path(), capture.At("err"), false, false, {signal});
-    ASSERT_GE(run.out, 0);
-    EXPECT_TRUE(WaitUntilFull(run.out));
-    // An ignored signal is dropped when it is sent.
-    ::kill(run.pid, signal);
-    const std::string out = ReadToEnd(run.out);
-    ::close(run.out);
-    EXPECT_EQ(Wait(run.pid), 0);
-    EXPECT_TRUE(out == complete.out) << out.size() << " bytes, expected " << complete.out.size();
-    EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
+    for (bool ignored : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored from the start" : ""));
+      TempTree capture;
+      Piped run = StartOnPipe(tree.path(), capture.At("err"), false, false,
+                              ignored ? std::vector<int>{signal} : std::vector<int>{});
+      ASSERT_GE(run.out, 0);
+      EXPECT_TRUE(WaitUntilFull(run.out));
+      // An ignored signal is dropped when it is sent.
+      ::kill(run.pid, signal);
+      if (ignored) {
+        const std::string out = ReadToEnd(run.out);
+        ::close(run.out);
+        EXPECT_EQ(Wait(run.pid), 0);
+        EXPECT_TRUE(out == complete.out) << out.size() << " bytes, expected " << complete.out.size();
+        EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
+        continue;
+      }
+      EXPECT_EQ(Wait(run.pid), 128 + signal);
+      const std::string delivered = ReadToEnd(run.out);
+      ::close(run.out);
+      const std::string log = tree.Read("brindle.log");
+      ExpectWholeLinesOf(log, complete.log);
+      // The log holds the lines the console has handed out, though its text
+      // is gathered in memory: it is handed over on the signal. The console
+      // has three more at most: its opening empty line, the line whose text
+      // started the blocked write, and part of a line.
+      EXPECT_GE(SplitLines(log).size() + 3, SplitLines(delivered).size());
+    }
   }
 }
 

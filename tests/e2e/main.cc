@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "BRINDLE_SCAN=%s names no line scan\n", scan);
       return 2;
     }
-    testing::AddGlobalTestEnvironment(new ScanOfTheRun(*kind));
+    // A program run through an emulator runs on another processor, and
+    // refuses a scan that one lacks itself.
+    if (target.emulator.empty()) testing::AddGlobalTestEnvironment(new ScanOfTheRun(*kind));
   }
   return RUN_ALL_TESTS();
 }

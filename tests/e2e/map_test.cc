@@ -11,11 +11,13 @@
 namespace brindle::e2e {
 namespace {
 
-// brindle-map beside the program under test.
+// brindle-map beside the program under test: the native one, or that of the
+// build the emulator runs (Windows under Wine, aarch64 under qemu).
 std::string MapProgram() {
   const Target& target = CurrentTarget();
-  if (!target.windows) return BRINDLE_DEFAULT_MAP;
-  return target.program.substr(0, target.program.rfind('/') + 1) + "brindle-map.exe";
+  if (target.emulator.empty()) return BRINDLE_DEFAULT_MAP;
+  return target.program.substr(0, target.program.rfind('/') + 1) +
+         (target.windows ? "brindle-map.exe" : "brindle-map");
 }
 
 RunResult RunMap(const TempTree& tree, std::vector<std::string> args, bool native = false) {

@@ -126,6 +126,18 @@ def main():
             crumb = driver.find_element(By.ID, "breadcrumb")
             Check(crumb.text.replace("\n", "") == "./lib", "breadcrumb: %r" % crumb.text)
 
+            where = driver.execute_script("return decodeURIComponent(location.hash)")
+            Check(where == "#./lib", "the address after the click ends in %r" % where)
+
+            driver.back()
+            CheckView(driver, FIRST_VIEW, "back up by the browser's Back")
+            driver.forward()
+            CheckView(driver, LIB_VIEW, "forward again")
+            driver.get("file://" + page + "#" + "./lib/net")
+            driver.refresh()
+            CheckView(driver, {("./lib/net/b", "module", "7")}, "opened at #./lib/net")
+
+            crumb = driver.find_element(By.ID, "breadcrumb")
             crumb.find_element(By.TAG_NAME, "button").click()
             CheckView(driver, FIRST_VIEW, "back up by the breadcrumb")
 

@@ -1,0 +1,49 @@
+// The libFuzzer target over brindle-map's report reader: any bytes give
+// either a refusal that names a line and says why, or a tree in which every
+// directory adds up to its children, which the writers then write.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "map/json_writer.h"
+#include "map/page_writer.h"
+#include "map/report_reader.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace brindle::map;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Tree tree;
+  ReadError error;
+  if (!ReadReport(text, '/', tree, error)) {
+    Check(error.Line >= 1 && !error.Message.empty());
+    return 0;
+  }
+  for (const Node& node : tree.Nodes) {
+    if (node.Kind == NodeKind::Module) {
+      Check(node.Children.empty() && node.Members >= 1);
+      continue;
+    }
+    Counters sum{};
+    int64_t members = 0;
+    for (int32_t child : node.Children) {
+      const Node& c = tree.Nodes[static_cast<size_t>(child)];
+      members += c.Members;
+      for (int k = 0; k < kCounterCount; ++k) sum[k] += c.Counts[k];
+    }
+    Check(members == node.Members && sum == node.Counts);
+  }
+  std::string out;
+  WriteJson(tree, out);
+  AppendPageData(tree, "fuzz", out);
+  return 0;
+}

@@ -122,10 +122,14 @@ if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
   "$floor" files0  # warm again for what follows
 fi
 
+# The median of the numbers on standard input, one a line.
+middle() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
 # The median of one column (3 wall, 4 user, 5 system) of a mode's command.
 median() {
-  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv |
-    sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv | middle
 }
 
 # name wall user system peak-KB, from one run under /usr/bin/time.
@@ -177,10 +181,16 @@ for mode in "${modes[@]}"; do
   done
 done
 
-# The ratios of median wall times, warm and cold.
-ratio() { div "$(median "$1" "$2" 3)" "$(median "$1" "$3" 3)"; }
+# The median over the rounds of the ratio of two commands' wall times in
+# the same round, warm or cold: a load that comes and goes falls on both.
+ratio() {
+  awk -F, -v m="$1" -v a="$2" -v b="$3" '
+    $1 == m && $2 == a { x[++i] = $3 }
+    $1 == m && $2 == b { y[++j] = $3 }
+    END { for (k = 1; k <= i && k <= j; k++) print x[k] / y[k] }' rounds.csv | middle
+}
 echo
-printf '%-22s %8s %8s\n' "wall time ratio" warm cold
+printf '%-22s %8s %8s  %s\n' "wall time ratio" warm cold "(median of the rounds' ratios)"
 row() {
   local cold=-
   [ "${BRINDLE_BENCH_COLD:-1}" != 0 ] && cold=$(printf '%.2f' "$(ratio cold "$2" "$3")")

@@ -81,6 +81,11 @@ brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle.1.in)
 brindle_install_program(brindle-map)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-map.1.in)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
+# What the README links to goes beside it, in the same places, so its links
+# still lead somewhere in an installed copy.
+install(FILES ${PROJECT_SOURCE_DIR}/HACKING.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/counting.md ${PROJECT_SOURCE_DIR}/doc/brindle-map.png
+        DESTINATION ${BRINDLE_INSTALL_DOCDIR}/doc)
 
 # The changelog is read at configure time: its newest entry must be this
 # version, and its day is the packages' date outside a git checkout.
@@ -119,17 +124,24 @@ License: MIT
  ${license_text}
 ")
   configure_file(${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/copyright COPYONLY)
+  # The README links to doc/counting.md, so the documents keep the folder
+  # they have in the source tree, below the package's doc directory.
+  set(overrides
+"# The README's links name doc/counting.md and doc/brindle-map.png.
+brindle: repeated-path-segment doc [usr/share/doc/brindle/doc/]
+")
   if(CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static(-pie)?( |$)")
     # A static PIE needs no library at all, which lintian takes for a shared
     # library that forgot to name its own.
-    file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides.new
+    string(APPEND overrides
 "# Static position-independent programs: the C and C++ runtimes are linked in.
 brindle: shared-library-lacks-prerequisites
 ")
-    configure_file(${PROJECT_BINARY_DIR}/lintian-overrides.new ${PROJECT_BINARY_DIR}/lintian-overrides COPYONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle)
   endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides.new "${overrides}")
+  configure_file(${PROJECT_BINARY_DIR}/lintian-overrides.new ${PROJECT_BINARY_DIR}/lintian-overrides COPYONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle)
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -193,6 +193,9 @@ check_deb() {
                "-rwxr-xr-x root/root .* ./usr/bin/brindle-map" \
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-map.1.gz" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md" \
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/HACKING.md" \
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/doc/counting.md" \
+               "-rw-r--r-- root/root .* ./usr/share/doc/brindle/doc/brindle-map.png" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/copyright" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/changelog.gz"; do
     grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }

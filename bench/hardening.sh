@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the hardening flags cost the counting: the counting perftest built
 # with them (the default) and without (-DBRINDLE_HARDEN=OFF), run in turn on
-# one core, round after round, so both see the same machine. Prints the
-# median and the best throughput of each benchmark both ways, and their
+# one core, round after round, so both see the same machine. Prints each
+# benchmark's median throughput both ways and the median of the rounds'
 # ratios (hardened / plain).
 #
 #   BRINDLE_BENCH_ROUNDS  rounds, each one run of either build (default: 7)
@@ -35,23 +35,29 @@ for ((round = 1; round <= rounds; round++)); do
   for harden in "${order[@]}"; do
     "${pin[@]}" "$root/hardening-$harden/bench/brindle_perftest" \
       --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
-      awk -F, -v h="$harden" 'NR > 1 && $1 != "" { gsub(/"/, "", $1); print h, $1, $6 }' >>"$out"
+      awk -F, -v h="$harden" -v r="$round" 'NR > 1 && $1 != "" { gsub(/"/, "", $1); print r, h, $1, $6 }' >>"$out"
   done
 done
 
-# The median, and the best run: on a machine shared with other work the
-# best is the run least slowed by it.
-printf '%-16s %10s %10s %8s %10s %10s %8s\n' \
-  benchmark hardened plain ratio "best hard" "best plain" ratio
-sort -k2,2 -k1,1 -k3,3g "$out" | awk '
-  { v[$2 " " $1, ++n[$2 " " $1]] = $3; names[$2] = 1 }
+# Each round's ratio of the two builds, so that what the machine's other
+# work does from one minute to the next falls on both; the median of those.
+printf '%-16s %10s %10s %8s %18s\n' benchmark hardened plain ratio "middle half"
+awk '
+  { x[$1 " " $2 " " $3] = $4; names[$3] = 1; rounds[$1] = 1 }
+  END {
+    for (name in names) for (r in rounds) {
+      on = x[r " ON " name]; off = x[r " OFF " name]
+      if (on == "" || off == "") continue
+      print name, "ratio", on / off; print name, "ON", on / 1e6; print name, "OFF", off / 1e6
+    }
+  }' "$out" | sort -k1,1 -k2,2 -k3,3g | awk '
+  { v[$1 " " $2, ++n[$1 " " $2]] = $3; names[$1] = 1 }
   function median(key,   c) { c = n[key]; return c % 2 ? v[key, (c + 1) / 2] : (v[key, c / 2] + v[key, c / 2 + 1]) / 2 }
-  function best(key) { return v[key, n[key]] }
   END {
     for (name in names) {
-      on = median(name " ON") / 1e6; off = median(name " OFF") / 1e6
-      bon = best(name " ON") / 1e6; boff = best(name " OFF") / 1e6
-      printf "%-16s %10.1f %10.1f %8.4f %10.1f %10.1f %8.4f\n", name, on, off, on / off, bon, boff, bon / boff
+      k = name " ratio"; c = n[k]
+      printf "%-16s %10.1f %10.1f %8.4f    %.4f..%.4f\n", name, median(name " ON"), median(name " OFF"),
+             median(k), v[k, int(c / 4) + 1], v[k, int((3 * c + 3) / 4)]
     }
   }' | sort
-echo "MB/s, $rounds runs of each build, pinned to core $cpu"
+echo "MB/s (medians); ratio hardened/plain of each round: median, middle half; $rounds rounds, core $cpu"

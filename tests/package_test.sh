@@ -263,8 +263,9 @@ check_zip() {
   version=${version%-win64}
   local listing expected
   listing=$(cd "$tmp" && "$cmake" -E tar tf "$package")
-  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/LICENSE" "$name/README.md" "$name/brindle-map.exe" \
-                            "$name/brindle.exe")
+  expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/HACKING.md" "$name/LICENSE" "$name/README.md" \
+                            "$name/brindle-map.exe" "$name/brindle.exe" "$name/doc/brindle-map.png" \
+                            "$name/doc/counting.md")
   [ "$listing" = "$expected" ] || fail "zip holds, in this order: $listing"
   rm -rf "$tmp/root"
   mkdir "$tmp/root"

@@ -26,8 +26,8 @@ bool ForceScan() {
   if (!name || !*name || UseScanNamed(name)) return true;
   std::string scans;
   for (ScanKind kind : AvailableScans()) scans += std::string(" ") + ScanName(kind);
-  std::fprintf(stderr, "BRINDLE_SCAN=%s is not a line scan of this build and processor:%s\n",
-               name, scans.c_str());
+  std::fprintf(stderr, "BRINDLE_SCAN=%s is not a line scan of this build and processor:%s\n", name,
+               scans.c_str());
   return false;
 }
 

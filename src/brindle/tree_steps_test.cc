@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 class Tree {
  public:
   Tree() {
-    path_ = fs::temp_directory_path() /
-            ("brindle-steps-" + std::to_string(std::rand()) + "-" +
-             std::to_string(reinterpret_cast<uintptr_t>(this)));
+    path_ = fs::temp_directory_path() / ("brindle-steps-" + std::to_string(std::rand()) + "-" +
+                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::create_directories(path_);
   }
   ~Tree() {

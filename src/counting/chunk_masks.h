@@ -113,9 +113,9 @@ __attribute__((target("avx2"), always_inline)) inline ChunkMasks ClassifyChunkAv
 // results into one another leaves each lane with its four bytes' bits (twice
 // over), and a narrowing shift packs two lanes into each byte of the mask.
 inline uint64_t NeonBits(uint8x16_t eq0, uint8x16_t eq1, uint8x16_t eq2, uint8x16_t eq3) {
-  const uint8x16_t low = vsriq_n_u8(eq1, eq0, 1);   // bit 7: byte 4j+1, below: 4j
-  const uint8x16_t high = vsriq_n_u8(eq3, eq2, 1);  // bit 7: byte 4j+3, below: 4j+2
-  const uint8x16_t four = vsriq_n_u8(high, low, 2);  // bits 7-4: bytes 4j+3 .. 4j
+  const uint8x16_t low = vsriq_n_u8(eq1, eq0, 1);     // bit 7: byte 4j+1, below: 4j
+  const uint8x16_t high = vsriq_n_u8(eq3, eq2, 1);    // bit 7: byte 4j+3, below: 4j+2
+  const uint8x16_t four = vsriq_n_u8(high, low, 2);   // bits 7-4: bytes 4j+3 .. 4j
   const uint8x16_t both = vsriq_n_u8(four, four, 4);  // the same in bits 3-0
   const uint8x8_t packed = vshrn_n_u16(vreinterpretq_u16_u8(both), 4);
   return vget_lane_u64(vreinterpret_u64_u8(packed), 0);
@@ -125,8 +125,7 @@ inline uint64_t NeonBits(uint8x16_t eq0, uint8x16_t eq1, uint8x16_t eq2, uint8x1
 // on ARM and signed on x86, and bytes 128-255 are text on both.
 inline ChunkMasks ClassifyChunkNeon(const unsigned char* s) {
   const uint8x16x4_t v = vld4q_u8(s);
-#define BRINDLE_BITS(test)                                                     \
-  NeonBits(test(v.val[0]), test(v.val[1]), test(v.val[2]), test(v.val[3]))
+#define BRINDLE_BITS(test) NeonBits(test(v.val[0]), test(v.val[1]), test(v.val[2]), test(v.val[3]))
   const auto lineFeed = [](uint8x16_t x) { return vceqq_u8(x, vdupq_n_u8('\n')); };
   const auto text = [](uint8x16_t x) { return vcgtq_u8(x, vdupq_n_u8(32)); };
   const auto space = [](uint8x16_t x) { return vceqq_u8(x, vdupq_n_u8(' ')); };

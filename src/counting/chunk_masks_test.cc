@@ -38,7 +38,8 @@ void ExpectEveryVariantAgrees(const unsigned char* chunk) {
 
 TEST(ClassifyChunk, BytesAroundTheBoundariesOfEachClass) {
   // 32 and 33 bound the text class; 127, 128 and 255 catch a signed compare.
-  const unsigned char kEdges[] = {0, 9, 10, 11, 13, 31, 32, 33, 46, 47, 48, 58, 59, 60, 127, 128, 255};
+  const unsigned char kEdges[] = {0,  9,  10, 11, 13, 31,  32,  33, 46,
+                                  47, 48, 58, 59, 60, 127, 128, 255};
   unsigned char chunk[kChunkSize];
   for (int i = 0; i < kChunkSize; ++i) chunk[i] = kEdges[i % sizeof kEdges];
   ExpectEveryVariantAgrees(chunk);

@@ -12,8 +12,7 @@ namespace {
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 
-const unsigned char* FindByte(const unsigned char* s, size_t n,
-                              unsigned char c) {
+const unsigned char* FindByte(const unsigned char* s, size_t n, unsigned char c) {
   return static_cast<const unsigned char*>(std::memchr(s, c, n));
 }
 
@@ -383,8 +382,8 @@ void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer) {
   LineCounter counter(record);
   int64_t remaining = file.Size();
   while (remaining > 0) {
-    size_t want = static_cast<size_t>(
-        std::min<int64_t>(remaining, static_cast<int64_t>(buffer.size())));
+    size_t want =
+        static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(buffer.size())));
     size_t got = file.Read(buffer.data(), want);
     if (got == 0) throw InOutError{kReadBeyondEnd, FailSite::SourceRead};
     counter.ReadBlock(buffer.data(), got);

@@ -48,8 +48,8 @@ void KernelMix(benchmark::State& state, ScanKind kind) {
 
 const bool kKernelMixRegistered = [] {
   for (ScanKind kind : AvailableScans()) {
-    benchmark::RegisterBenchmark((std::string("KernelMix/") + ScanName(kind)).c_str(),
-                                 KernelMix, kind)
+    benchmark::RegisterBenchmark((std::string("KernelMix/") + ScanName(kind)).c_str(), KernelMix,
+                                 kind)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

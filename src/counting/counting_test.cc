@@ -108,7 +108,6 @@ const FileCase kFileCases[] = {
     {"block comment over lines", "/* a\n b\n*/ x;\ny;\n", {4, 2, 2, 0, 2, 12, 2}},
 };
 
-
 TEST(CountLine, TableAgreesWithTheLiteralRules) {
   for (const LineCase& c : kLineCases) {
     reference::Counter model;
@@ -135,11 +134,9 @@ class EveryScan : public testing::TestWithParam<ScanKind> {
   void TearDown() override { UseScan(AvailableScans().back()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(, EveryScan,
-                         testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon),
-                         [](const testing::TestParamInfo<ScanKind>& info) {
-                           return std::string(ScanName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , EveryScan, testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon),
+    [](const testing::TestParamInfo<ScanKind>& info) { return std::string(ScanName(info.param)); });
 
 TEST_P(EveryScan, LineTable) {
   for (const LineCase& c : kLineCases) {
@@ -170,9 +167,9 @@ testing::AssertionResult AgreesWithTheLiteralRules(const std::string& bytes,
   for (size_t block : blocks) {
     const Counters got = CountBytes(bytes, block);
     if (got != expected) {
-      return testing::AssertionFailure() << "bytes: " << testing::PrintToString(bytes)
-                                         << ", blocks of " << block << ": " << Show(got)
-                                         << " instead of " << Show(expected);
+      return testing::AssertionFailure()
+             << "bytes: " << testing::PrintToString(bytes) << ", blocks of " << block << ": "
+             << Show(got) << " instead of " << Show(expected);
     }
   }
   return testing::AssertionSuccess();
@@ -180,8 +177,8 @@ testing::AssertionResult AgreesWithTheLiteralRules(const std::string& bytes,
 
 // Short random text made of the bytes that matter.
 std::string ShortText(std::mt19937& rng) {
-  const char kAlphabet[] = {'/', '*', '/', '*', ' ', ' ', '\t', 'a', ';',
-                            '\r', '\n', '\0', 'b', '/', '*', ' '};
+  const char kAlphabet[] = {'/', '*',  '/',  '*',  ' ', ' ', '\t', 'a',
+                            ';', '\r', '\n', '\0', 'b', '/', '*',  ' '};
   std::string bytes;
   for (size_t length = rng() % 40; length > 0; --length) {
     bytes.push_back(kAlphabet[rng() % sizeof kAlphabet]);
@@ -278,12 +275,10 @@ TEST_P(EveryScan, LongLinesOfMarkersTakeLinearTime) {
     std::string line;
     for (size_t i = 0; i < kRepeats; ++i) line += c.unit;
     for (size_t block : {size_t{1} << 20, size_t{4096}, size_t{7}}) {
-      EXPECT_EQ(CountBytes(line, block), c.expected)
-          << c.unit << ", blocks of " << block;
+      EXPECT_EQ(CountBytes(line, block), c.expected) << c.unit << ", blocks of " << block;
     }
   }
 }
-
 
 TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
   const std::string dir = testing::TempDir();

@@ -7,7 +7,9 @@ namespace {
 // forms, no surrogates, nothing above U+10FFFF).
 size_t Utf8Length(std::string_view s) {
   const auto b = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto cont = [&](size_t i, unsigned lo, unsigned hi) { return i < s.size() && b(i) >= lo && b(i) <= hi; };
+  const auto cont = [&](size_t i, unsigned lo, unsigned hi) {
+    return i < s.size() && b(i) >= lo && b(i) <= hi;
+  };
   const unsigned lead = b(0);
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return cont(1, 0x80, 0xBF) ? 2 : 0;

@@ -35,8 +35,8 @@ void WriteJson(const Tree& tree, std::string& out) {
   // Depth first without recursion: a tree may be thousands of levels deep.
   struct Frame {
     int32_t node;
-    size_t next;         // the next child to write
-    size_t pathLength;   // the length of `path` that is this node's
+    size_t next;        // the next child to write
+    size_t pathLength;  // the length of `path` that is this node's
   };
   std::string path = tree.RootPath;
   std::vector<Frame> stack;

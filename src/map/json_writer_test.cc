@@ -18,7 +18,8 @@ Tree SmallTree() {
   int32_t none = tree.AddChild(0, NodeKind::Module, "");
   int32_t lib = tree.AddChild(0, NodeKind::Directory, "lib \"x\"");
   int32_t b = tree.AddChild(lib, NodeKind::Module, "b");
-  for (auto [node, members, value] : {std::tuple{a, 1, 1}, {none, 2, 2}, {b, 1, 4}, {lib, 1, 4}, {0, 4, 7}}) {
+  for (auto [node, members, value] :
+       {std::tuple{a, 1, 1}, {none, 2, 2}, {b, 1, 4}, {lib, 1, 4}, {0, 4, 7}}) {
     tree.Nodes[static_cast<size_t>(node)].Members = members;
     tree.Nodes[static_cast<size_t>(node)].Counts = Same(value);
   }
@@ -26,20 +27,23 @@ Tree SmallTree() {
 }
 
 std::string Fields(const char* name, const char* path, const char* kind, int members, int v) {
-  std::string out = std::string("{\"name\":\"") + name + "\",\"path\":\"" + path + "\",\"kind\":\"" + kind +
-                    "\",\"members\":" + std::to_string(members);
-  for (const char* counter : kJsonNames) out += std::string(",\"") + counter + "\":" + std::to_string(v);
+  std::string out = std::string("{\"name\":\"") + name + "\",\"path\":\"" + path +
+                    "\",\"kind\":\"" + kind + "\",\"members\":" + std::to_string(members);
+  for (const char* counter : kJsonNames)
+    out += std::string(",\"") + counter + "\":" + std::to_string(v);
   return out;
 }
 
 TEST(WriteJson, WholeDocument) {
   std::string out;
   WriteJson(SmallTree(), out);
-  EXPECT_EQ(out, "{\"format\":\"brindle-map\",\"version\":1,\"separator\":\"/\",\"directories_scanned\":3,\"tree\":" +
-                     Fields(".", ".", "directory", 4, 7) + ",\"children\":[" + Fields("a", "./a", "module", 1, 1) +
-                     "}," + Fields("", "./", "module", 2, 2) + "}," +
-                     Fields("lib \\\"x\\\"", "./lib \\\"x\\\"", "directory", 1, 4) + ",\"children\":[" +
-                     Fields("b", "./lib \\\"x\\\"/b", "module", 1, 4) + "}]}]}}\n");
+  EXPECT_EQ(
+      out,
+      "{\"format\":\"brindle-map\",\"version\":1,\"separator\":\"/\",\"directories_scanned\":3,\"tree\":" +
+          Fields(".", ".", "directory", 4, 7) + ",\"children\":[" +
+          Fields("a", "./a", "module", 1, 1) + "}," + Fields("", "./", "module", 2, 2) + "}," +
+          Fields("lib \\\"x\\\"", "./lib \\\"x\\\"", "directory", 1, 4) + ",\"children\":[" +
+          Fields("b", "./lib \\\"x\\\"/b", "module", 1, 4) + "}]}]}}\n");
 }
 
 // Thousands of levels, as brindle walks them, are written without

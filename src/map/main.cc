@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   const std::string& source = arguments.Report;
   const std::string sourceName = source == "-" ? "standard input" : source;
   std::string report;
-  if (!ReadWholeFile(source, report, error)) return Complain("cannot read " + sourceName + ": " + error, 1);
+  if (!ReadWholeFile(source, report, error))
+    return Complain("cannot read " + sourceName + ": " + error, 1);
 
   Tree tree;
   ReadError problem;
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
   }
   const std::string& target = arguments.Output;
   if (!WriteWholeFile(target, out, error)) {
-    return Complain("cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error, 1);
+    return Complain(
+        "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
+        1);
   }
   return 0;
 }

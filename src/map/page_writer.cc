@@ -26,7 +26,8 @@ void AppendRatio(std::string& out, int64_t numerator, int64_t denominator) {
 void AppendNode(std::string& out, const Node& node) {
   AppendJsonString(out, node.Name);
   out += ',';
-  AppendJsonNumber(out, node.Kind == NodeKind::Module ? -1 : static_cast<int64_t>(node.Children.size()));
+  AppendJsonNumber(out,
+                   node.Kind == NodeKind::Module ? -1 : static_cast<int64_t>(node.Children.size()));
   out += ',';
   AppendJsonNumber(out, node.Members);
   for (int64_t count : node.Counts) {
@@ -34,16 +35,17 @@ void AppendNode(std::string& out, const Node& node) {
     AppendJsonNumber(out, count);
   }
   const Counters& c = node.Counts;
-  for (auto [numerator, denominator] : {std::pair{c[Commt], c[Code]}, std::pair{c[Blank], c[Total]},
-                                        std::pair{c[Termn], c[Code]}, std::pair{c[CodeChar], c[Code]}}) {
+  for (auto [numerator, denominator] :
+       {std::pair{c[Commt], c[Code]}, std::pair{c[Blank], c[Total]}, std::pair{c[Termn], c[Code]},
+        std::pair{c[CodeChar], c[Code]}}) {
     out += ',';
     AppendRatio(out, numerator, denominator);
   }
 }
 
 // Replaces the template's marker line `marker` by `before`, `content`, `after`.
-void Substitute(std::string& page, std::string_view marker, std::string_view before, std::string_view content,
-                std::string_view after) {
+void Substitute(std::string& page, std::string_view marker, std::string_view before,
+                std::string_view content, std::string_view after) {
   const size_t at = page.find(marker);
   if (at == std::string::npos) return;
   std::string text;
@@ -88,8 +90,8 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out) {
   // The markers are in the template the build embeds; the unit test checks
   // that each is there once.
   Substitute(page, "<!-- brindle-map:styles -->", "<style>\n", kPageCss, "</style>");
-  Substitute(page, "<!-- brindle-map:data -->", "<script id=\"brindle-data\" type=\"application/json\">", data,
-             "</script>");
+  Substitute(page, "<!-- brindle-map:data -->",
+             "<script id=\"brindle-data\" type=\"application/json\">", data, "</script>");
   Substitute(page, "<!-- brindle-map:scripts -->", "<script>\n", scripts, "</script>");
   out += page;
 }

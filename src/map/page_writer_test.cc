@@ -14,7 +14,8 @@ namespace {
 
 size_t Occurrences(const std::string& text, const std::string& what) {
   std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   size_t n = 0;
   for (size_t at = lower.find(what); at != std::string::npos; at = lower.find(what, at + 1)) ++n;
   return n;
@@ -39,16 +40,18 @@ Tree TwoModules(const std::string& name) {
 TEST(PageData, Layout) {
   std::string out;
   AppendPageData(TwoModules("a"), "brindle.log", out);
-  EXPECT_EQ(out,
-            "{\"root\":\".\",\"separator\":\"/\",\"scanned\":1,\"source\":\"brindle.log\",\"nodes\":["
-            "\".\",2,2,25,10,11,4,7,600,232,1.1,0.16,0.7,23.2,\n"
-            "\"a\",-1,1,15,10,3,2,7,300,232,0.3,0.133,0.7,23.2,\n"
-            "\"b\",-1,1,10,0,8,2,0,300,0,null,0.2,null,null]}");
+  EXPECT_EQ(
+      out,
+      "{\"root\":\".\",\"separator\":\"/\",\"scanned\":1,\"source\":\"brindle.log\",\"nodes\":["
+      "\".\",2,2,25,10,11,4,7,600,232,1.1,0.16,0.7,23.2,\n"
+      "\"a\",-1,1,15,10,3,2,7,300,232,0.3,0.133,0.7,23.2,\n"
+      "\"b\",-1,1,10,0,8,2,0,300,0,null,0.2,null,null]}");
 }
 
 TEST(Page, SelfContained) {
   // Each marker once in the template, none left in the page.
-  for (const char* marker : {"<!-- brindle-map:styles -->", "<!-- brindle-map:data -->", "<!-- brindle-map:scripts -->"}) {
+  for (const char* marker : {"<!-- brindle-map:styles -->", "<!-- brindle-map:data -->",
+                             "<!-- brindle-map:scripts -->"}) {
     EXPECT_EQ(Occurrences(std::string(kPageHtml), marker), 1u) << marker;
   }
   std::string page;
@@ -77,10 +80,11 @@ TEST(JsonString, Bytes) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {std::string("t\tn\nnul\0", 8), "\"t\\u0009n\\u000anul\\u0000\""},
       {"</script>", "\"\\u003c/script>\""},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-      {"caf\xE9", "\"caf\xC3\xA9\""},               // a Windows code page's e acute
-      {"\xE2\x82", "\"\xC3\xA2\xC2\x82\""},          // a sequence cut short
-      {"\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},          // an overlong slash
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+      {"caf\xE9", "\"caf\xC3\xA9\""},                    // a Windows code page's e acute
+      {"\xE2\x82", "\"\xC3\xA2\xC2\x82\""},              // a sequence cut short
+      {"\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},              // an overlong slash
       {"\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},  // a surrogate
       {"\xF4\x90\x80\x80", "\"\xC3\xB4\xC2\x90\xC2\x80\xC2\x80\""},  // beyond U+10FFFF
       {"\x7F", "\"\\u007f\""},

@@ -31,7 +31,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A found line as an error message shows it: quoted, cut at a readable length,
@@ -139,12 +140,16 @@ class Reader {
     return true;
   }
   size_t NextPos(size_t pos) const {
-    return static_cast<size_t>(static_cast<const char*>(std::memchr(text_.data() + pos, '\n', text_.size() - pos)) -
-                               text_.data()) + 1;
+    return static_cast<size_t>(
+               static_cast<const char*>(std::memchr(text_.data() + pos, '\n', text_.size() - pos)) -
+               text_.data()) +
+           1;
   }
   // The line after the current one, and the one after that.
   bool PeekNext(std::string_view& line) const { return Peek(pos_, line); }
-  bool PeekSecond(std::string_view& line) const { return pos_ < text_.size() && Peek(NextPos(pos_), line); }
+  bool PeekSecond(std::string_view& line) const {
+    return pos_ < text_.size() && Peek(NextPos(pos_), line);
+  }
   bool NextIsEmpty() const {
     std::string_view next;
     return PeekNext(next) && next.empty();
@@ -161,7 +166,8 @@ class Reader {
                 " was expected: the run was stopped or failed, or the text was cut short");
   }
   bool FailFound(const std::string& expected, std::string_view found) {
-    return Fail("expected " + expected + ", found " + (found.empty() ? "an empty line" : Quote(found)));
+    return Fail("expected " + expected + ", found " +
+                (found.empty() ? "an empty line" : Quote(found)));
   }
   bool FailRun(std::string_view line) {
     std::string text;
@@ -170,7 +176,9 @@ class Reader {
     return Fail("the run failed: " + std::string(line) + text);
   }
 
-  bool IsHeader(std::string_view line) const { return line == consoleHeader_ || line == logHeader_; }
+  bool IsHeader(std::string_view line) const {
+    return line == consoleHeader_ || line == logHeader_;
+  }
   // A heading is followed by its table's column header (or by nothing, in a
   // report cut short); a module whose name starts like a heading is not.
   // `following` is the line after it, if there is one.
@@ -189,22 +197,27 @@ class Reader {
   bool ReadPreamble() {
     std::string_view line;
     if (!Next(line)) return FailAtEnd("the banner ': === Brindle v...'");
-    if (line.empty() && !Next(line)) return FailAtEnd("the banner ': === Brindle v...'");  // the console's first line
-    if (!StartsWith(line, kTitle)) return FailFound("the banner ': === Brindle v...' of a brindle report", line);
+    if (line.empty() && !Next(line))
+      return FailAtEnd("the banner ': === Brindle v...'");  // the console's first line
+    if (!StartsWith(line, kTitle))
+      return FailFound("the banner ': === Brindle v...' of a brindle report", line);
     if (!Next(line)) return FailAtEnd("the banner's second line");
     if (!StartsWith(line, kCredit)) return FailFound("the banner's second line ':     ...'", line);
     if (!Next(line)) return FailAtEnd("the empty line after the banner");
     if (!line.empty()) return FailFound("the empty line after the banner", line);
     for (;;) {
       if (!Next(line)) return FailAtEnd("': Home Directory is ...'");
-      if (StartsWith(line, kUnrecognizedSwitch) || StartsWith(line, kUnrecognizedParameter)) continue;
-      if (StartsWith(line, kIllegalSpec)) return Fail("the run stopped: " + std::string(line.substr(6)));
+      if (StartsWith(line, kUnrecognizedSwitch) || StartsWith(line, kUnrecognizedParameter))
+        continue;
+      if (StartsWith(line, kIllegalSpec))
+        return Fail("the run stopped: " + std::string(line.substr(6)));
       if (StartsWith(line, kHome)) break;
       return FailFound("': Home Directory is ...'", line);
     }
     tree_ = Tree(std::string(line.substr(kHome.size())));
     if (!Next(line)) return FailAtEnd("the empty line after the home directory");
-    if (line == kNoSuchDirectory) return Fail("the run stopped: no such directory " + tree_.RootPath);
+    if (line == kNoSuchDirectory)
+      return Fail("the run stopped: no such directory " + tree_.RootPath);
     if (!line.empty()) return FailFound("the empty line after the home directory", line);
     return true;
   }
@@ -235,22 +248,25 @@ class Reader {
   // A heading opens its directory, and the ones between it and the directory
   // open above it, which have no files of their own.
   bool OpenDirectory(std::string_view path) {
-    if (open_.empty()) return FailFound("': Directories scanned: N' after the root's summary row", path);
+    if (open_.empty())
+      return FailFound("': Directories scanned: N' after the root's summary row", path);
     const int32_t top = open_.back();
     const std::string& topPath = paths_.back();
     Node& topNode = tree_.Nodes[static_cast<size_t>(top)];
     if (path == topPath) {
-      if (topNode.HasFiles || !topNode.Children.empty()) return Fail("a second table of " + topPath);
+      if (topNode.HasFiles || !topNode.Children.empty())
+        return Fail("a second table of " + topPath);
       topNode.HasFiles = true;
       return true;
     }
     if (!StartsWith(path, topPath) || path.size() < topPath.size() + 2) {
-      return Fail("expected the summary row of " + topPath + " or a directory below it, found the heading of " +
-                  Quote(path));
+      return Fail("expected the summary row of " + topPath +
+                  " or a directory below it, found the heading of " + Quote(path));
     }
     const char separator = path[topPath.size()];
     if (separator != '/' && separator != '\\') {
-      return Fail("expected a directory below " + topPath + ", found the heading of " + Quote(path));
+      return Fail("expected a directory below " + topPath + ", found the heading of " +
+                  Quote(path));
     }
     if (!separator_) separator_ = separator;
     if (separator != *separator_) {
@@ -293,7 +309,9 @@ class Reader {
       if (!PeekNext(next)) return FailAtEnd(first ? "a module row" : ExpectedInBody());
       std::string_view second;
       const bool hasSecond = PeekSecond(second);
-      if (!first && (IsHeading(next, hasSecond, second) || IsClosing(next) || IsFailureReport(next))) return true;
+      if (!first &&
+          (IsHeading(next, hasSecond, second) || IsClosing(next) || IsFailureReport(next)))
+        return true;
       const bool summaryStyle = hasSecond && second.empty();
       if (summaryStyle && !first) return true;  // the summary row that ends the table
       Next(line);
@@ -305,9 +323,10 @@ class Reader {
       int64_t members = 1;
       if (summaryStyle) {
         if (!ParseSummaryLabel(row.Label, name, members) || !name.empty()) {
-          return FailFound("a module row, or the row ': (N)' of the files with an empty base name, followed by "
-                           "module rows",
-                           line);
+          return FailFound(
+              "a module row, or the row ': (N)' of the files with an empty base name, followed by "
+              "module rows",
+              line);
         }
       }
       if (!Renders(line, summaryStyle, name, members, row.Counts)) return false;
@@ -322,7 +341,8 @@ class Reader {
 
   // A summary row closes the directory open last.
   bool ReadSummary(std::string_view line) {
-    if (open_.empty()) return FailFound("': Directories scanned: N' after the root's summary row", line);
+    if (open_.empty())
+      return FailFound("': Directories scanned: N' after the root's summary row", line);
     const int32_t dir = open_.back();
     const std::string& path = paths_.back();
     Node& node = tree_.Nodes[static_cast<size_t>(dir)];
@@ -335,7 +355,8 @@ class Reader {
     Row row;
     std::string_view name;
     int64_t members = 0;
-    if (!log_) return FailFound("a directory heading ': Directory: ...' before the first summary row", line);
+    if (!log_)
+      return FailFound("a directory heading ': Directory: ...' before the first summary row", line);
     if (!SplitRow(line, row)) return false;
     if (!ParseSummaryLabel(row.Label, name, members) || !SummaryNames(dir, name)) {
       return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
@@ -346,8 +367,9 @@ class Reader {
     }
     for (int c = 0; c < kCounterCount; ++c) {
       if (row.Counts[c] != node.Counts[c]) {
-        return Fail("the summary row of " + path + " reads " + kColumnLabels[c] + " " + Decimal(row.Counts[c]) +
-                    ", but the rows below it add up to " + Decimal(node.Counts[c]));
+        return Fail("the summary row of " + path + " reads " + kColumnLabels[c] + " " +
+                    Decimal(row.Counts[c]) + ", but the rows below it add up to " +
+                    Decimal(node.Counts[c]));
       }
     }
     if (!Renders(line, true, name, members, row.Counts)) return false;
@@ -378,10 +400,12 @@ class Reader {
     const bool empty = open_.size() == 1 && tree_.Root().Children.empty();
     if (!open_.empty() && !empty) return FailFound(ExpectedInBody(), line);
     int64_t scanned = 0;
-    if (!ParseCount(line.substr(kScanned.size()), scanned)) return FailFound("': Directories scanned: N'", line);
+    if (!ParseCount(line.substr(kScanned.size()), scanned))
+      return FailFound("': Directories scanned: N'", line);
     const auto shown = static_cast<int64_t>(tree_.DirectoryCount());
     if (scanned < shown) {
-      return Fail(Decimal(scanned) + " directories scanned, but the report shows " + Decimal(shown));
+      return Fail(Decimal(scanned) + " directories scanned, but the report shows " +
+                  Decimal(shown));
     }
     tree_.DirectoriesScanned = scanned;
     if (!separator_) separator_ = FallbackSeparator();
@@ -389,7 +413,8 @@ class Reader {
     if (empty) tree_.Nodes[0].Name = std::string(LabelOf(tree_.RootPath, *separator_));
     if (!Next(line)) return FailAtEnd("'" + std::string(kDone) + "'");
     if (line != kDone) return FailFound("'" + std::string(kDone) + "'", line);
-    if (Next(line)) return FailFound("the end of the report after '" + std::string(kDone) + "'", line);
+    if (Next(line))
+      return FailFound("the end of the report after '" + std::string(kDone) + "'", line);
     return true;
   }
 
@@ -409,7 +434,8 @@ class Reader {
     size_t end = line.size();
     for (size_t k = count; k-- > 0;) {
       const size_t space = end == 0 ? std::string_view::npos : line.rfind(' ', end - 1);
-      if (space == std::string_view::npos || space + 1 == end) return FailFound(RowShape(count), line);
+      if (space == std::string_view::npos || space + 1 == end)
+        return FailFound(RowShape(count), line);
       tokens[k] = line.substr(space + 1, end - space - 1);
       end = space;
       while (end > 0 && line[end - 1] == ' ') --end;
@@ -427,7 +453,8 @@ class Reader {
   }
 
   static std::string RowShape(size_t count) {
-    return "a row of a name and " + Decimal(static_cast<int64_t>(count)) + " counts, each after a space";
+    return "a row of a name and " + Decimal(static_cast<int64_t>(count)) +
+           " counts, each after a space";
   }
 
   // The row must be exactly what brindle writes for these figures: every
@@ -454,9 +481,10 @@ class Reader {
     written.resize(written.find("\r\n"));
     written.replace(summary ? 1 : 0, name.size(), name);
     if (written == line) return true;
-    return Fail("the columns of this row are not where brindle puts them (numbers that run together, from a "
-                "version before they were kept apart, or ratios that do not match the counts): " +
-                Quote(line));
+    return Fail(
+        "the columns of this row are not where brindle puts them (numbers that run together, from a "
+        "version before they were kept apart, or ratios that do not match the counts): " +
+        Quote(line));
   }
 
   bool AddUp(int32_t dir, int64_t members, const Counters& counts) {

@@ -20,9 +20,11 @@ std::string Outline(const Tree& tree) {
     out += std::string(static_cast<size_t>(depth), ' ');
     out += node.Kind == NodeKind::Directory ? "D " : "M ";
     out += tree.PathOf(index);
-    if (node.Kind == NodeKind::Directory || node.Members != 1) out += " (" + std::to_string(node.Members) + ")";
+    if (node.Kind == NodeKind::Directory || node.Members != 1)
+      out += " (" + std::to_string(node.Members) + ")";
     out += " " + std::to_string(node.Counts[Total]) + "\n";
-    for (auto it = node.Children.rbegin(); it != node.Children.rend(); ++it) stack.push_back({*it, depth + 1});
+    for (auto it = node.Children.rbegin(); it != node.Children.rend(); ++it)
+      stack.push_back({*it, depth + 1});
   }
   return out;
 }
@@ -43,7 +45,8 @@ const char kBanner[] =
     ": === Brindle v1.01 (2004/05/27)\n"
     ":     Lines, comments and statements of C and C++ source trees\n"
     "\n";
-const char kHeader[] = ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
+const char kHeader[] =
+    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
 const char kLogHeader[] =
     ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n";
 
@@ -62,13 +65,15 @@ std::string ExampleBody(char sep) {
   return ": Directory: .\n" + std::string(kHeader) +
          "bar                          10      0      8      2      0      300        0\n"
          "foo                          15     10      3      2      7      300      232\n"
-         ": Directory: ." + s + "empty" + s + "deep\n" + kHeader +
+         ": Directory: ." +
+         s + "empty" + s + "deep\n" + kHeader +
          "x                             5      3      1      1      3       90       60\n"
          ":deep (1)                     5      3      1      1      3       90       60\n"
          "\n"
          ":empty (1)                    5      3      1      1      3       90       60\n"
          "\n"
-         ": Directory: ." + s + "lib\n" + kHeader +
+         ": Directory: ." +
+         s + "lib\n" + kHeader +
          "util                         24     17      4      3     16      240      180\n"
          ":lib (1)                     24     17      4      3     16      240      180\n"
          "\n"
@@ -98,13 +103,26 @@ const char kExampleLogBody[] =
 std::string ExampleOutline(char sep) {
   std::string s(1, sep);
   return "D . (4) 54\n"
-         " M ." + s + "bar 10\n"
-         " M ." + s + "foo 15\n"
-         " D ." + s + "empty (1) 5\n"
-         "  D ." + s + "empty" + s + "deep (1) 5\n"
-         "   M ." + s + "empty" + s + "deep" + s + "x 5\n"
-         " D ." + s + "lib (1) 24\n"
-         "  M ." + s + "lib" + s + "util 24\n";
+         " M ." +
+         s +
+         "bar 10\n"
+         " M ." +
+         s +
+         "foo 15\n"
+         " D ." +
+         s +
+         "empty (1) 5\n"
+         "  D ." +
+         s + "empty" + s +
+         "deep (1) 5\n"
+         "   M ." +
+         s + "empty" + s + "deep" + s +
+         "x 5\n"
+         " D ." +
+         s +
+         "lib (1) 24\n"
+         "  M ." +
+         s + "lib" + s + "util 24\n";
 }
 
 // A module row with every counter the same small value.
@@ -129,87 +147,108 @@ TEST(ReadReport, Trees) {
   const ReadCase cases[] = {
       {"the worked example, console", Ends(Console(".", ExampleBody('/'), 4)), ExampleOutline('/')},
       {"the worked example, log", Ends(Log(".", kExampleLogBody, 4)), ExampleOutline('/')},
-      {"line feeds without carriage returns", Ends(Console(".", ExampleBody('/'), 4), true), ExampleOutline('/')},
-      {"the Windows build's backslashes", Ends(Console(".", ExampleBody('\\'), 4)), ExampleOutline('\\')},
+      {"line feeds without carriage returns", Ends(Console(".", ExampleBody('/'), 4), true),
+       ExampleOutline('/')},
+      {"the Windows build's backslashes", Ends(Console(".", ExampleBody('\\'), 4)),
+       ExampleOutline('\\')},
       {"files with an empty base name before the first named module",
-       Ends(Console(".", ": Directory: .\n" + std::string(kHeader) + Sum(": (2)", 1) + Row("a", 1) + Sum(":. (3)", 2),
+       Ends(Console(".",
+                    ": Directory: .\n" + std::string(kHeader) + Sum(": (2)", 1) + Row("a", 1) +
+                        Sum(":. (3)", 2),
                     1)),
        "D . (3) 2\n M ./ (2) 1\n M ./a 1\n"},
       {"a file with an empty base name after a named module",
-       Ends(Console(".", ": Directory: .\n" + std::string(kHeader) + Row("a", 1) + Row("", 1) + Sum(":. (2)", 2), 1)),
+       Ends(Console(
+           ".",
+           ": Directory: .\n" + std::string(kHeader) + Row("a", 1) + Row("", 1) + Sum(":. (2)", 2),
+           1)),
        "D . (2) 2\n M ./a 1\n M ./ 1\n"},
       {"only files with an empty base name",
-       Ends(Console(".", ": Directory: .\n" + std::string(kHeader) + Sum(": (2)", 1) + Sum(":. (2)", 1), 1)),
+       Ends(Console(
+           ".", ": Directory: .\n" + std::string(kHeader) + Sum(": (2)", 1) + Sum(":. (2)", 1), 1)),
        "D . (2) 1\n M ./ (2) 1\n"},
       {"a root given with a trailing separator",
        Ends(Console("src/",
-                    ": Directory: src/\n" + std::string(kHeader) + Row("a", 1) + ": Directory: src//lib\n" + kHeader +
-                        Row("b", 1) + Sum(":lib (1)", 1) + Sum(": (2)", 2),
+                    ": Directory: src/\n" + std::string(kHeader) + Row("a", 1) +
+                        ": Directory: src//lib\n" + kHeader + Row("b", 1) + Sum(":lib (1)", 1) +
+                        Sum(": (2)", 2),
                     2)),
        "D src/ (2) 2\n M src//a 1\n D src//lib (1) 1\n  M src//lib/b 1\n"},
       {"a trailing separator and a first row of files with an empty base name",
-       Ends(Console("src/", ": Directory: src/\n" + std::string(kHeader) + Sum(": (1)", 1) + Sum(": (1)", 1), 1)),
+       Ends(Console(
+           "src/", ": Directory: src/\n" + std::string(kHeader) + Sum(": (1)", 1) + Sum(": (1)", 1),
+           1)),
        "D src/ (1) 1\n M src// 1\n"},
       {"a Windows root with a drive",
-       Ends(Console("C:\\work", ": Directory: C:\\work\\lib\n" + std::string(kHeader) + Row("a", 1) +
-                                    Sum(":lib (1)", 1) + Sum(":work (1)", 1),
+       Ends(Console("C:\\work",
+                    ": Directory: C:\\work\\lib\n" + std::string(kHeader) + Row("a", 1) +
+                        Sum(":lib (1)", 1) + Sum(":work (1)", 1),
                     2)),
        "D C:\\work (1) 1\n D C:\\work\\lib (1) 1\n  M C:\\work\\lib\\a 1\n"},
       {"labels with spaces, ending in digits, of 24 characters and more",
        Ends(Console(".",
-                    ": Directory: .\n" + std::string(kHeader) + Row("my file 2", 1) + Row("file10", 1) +
-                        Row("abcdefghijklmnopqrstuvwx", 1) + Row("a_really_long_module_name2", 1) +
-                        Sum(":. (4)", 4),
+                    ": Directory: .\n" + std::string(kHeader) + Row("my file 2", 1) +
+                        Row("file10", 1) + Row("abcdefghijklmnopqrstuvwx", 1) +
+                        Row("a_really_long_module_name2", 1) + Sum(":. (4)", 4),
                     1)),
        "D . (4) 4\n M ./my file 2 1\n M ./file10 1\n M ./abcdefghijklmnopqrstuvwx 1\n"
        " M ./a_really_long_module_name2 1\n"},
       {"numbers as wide as their fields or wider, each after one space",
-       Ends(Console(".",
-                    ": Directory: .\n" + std::string(kHeader) +
-                        "big                     1000000 10000000      0      0      0 123456789 1234567890\n"
-                        "abcdefghijklmnopqrstuvwx 1234567      0      0      0      0        0        0\n"
-                        ":. (2)                  2234567 10000000      0      0      0 123456789 1234567890\n\n",
-                    1)),
+       Ends(Console(
+           ".",
+           ": Directory: .\n" + std::string(kHeader) +
+               "big                     1000000 10000000      0      0      0 123456789 1234567890\n"
+               "abcdefghijklmnopqrstuvwx 1234567      0      0      0      0        0        0\n"
+               ":. (2)                  2234567 10000000      0      0      0 123456789 1234567890\n\n",
+           1)),
        "D . (2) 2234567\n M ./big 1000000\n M ./abcdefghijklmnopqrstuvwx 1234567\n"},
       {"log ratios of 100 and more, each after one space",
-       Ends(Log(".",
-                ": Directory: .\n" + std::string(kLogHeader) +
-                    "wide                        100      1    100      0      0        0        1 100.000  0.000  "
-                    "0.000  1.000\n"
-                    ":. (1)                      100      1    100      0      0        0        1 100.000  0.000  "
-                    "0.000  1.000\n\n",
-                1)),
+       Ends(Log(
+           ".",
+           ": Directory: .\n" + std::string(kLogHeader) +
+               "wide                        100      1    100      0      0        0        1 100.000  0.000  "
+               "0.000  1.000\n"
+               ":. (1)                      100      1    100      0      0        0        1 100.000  0.000  "
+               "0.000  1.000\n\n",
+           1)),
        "D . (1) 100\n M ./wide 100\n"},
       {"a module named like a summary row, a heading and the closing line",
        Ends(Console(".",
                     ": Directory: .\n" + std::string(kHeader) + Row(":x (1)", 1) +
-                        Row(": Directory: x", 1) + Row(": Directories scanned: 1", 1) + Sum(":. (3)", 3),
+                        Row(": Directory: x", 1) + Row(": Directories scanned: 1", 1) +
+                        Sum(":. (3)", 3),
                     1)),
        "D . (3) 3\n M ./:x (1) 1\n M ./: Directory: x 1\n M ./: Directories scanned: 1 1\n"},
       {"a directory named like a summary label",
-       Ends(Console(".", ": Directory: ./lib (2)\n" + std::string(kHeader) + Row("a", 1) + Sum(":lib (2) (1)", 1) +
-                             Sum(":. (1)", 1),
+       Ends(Console(".",
+                    ": Directory: ./lib (2)\n" + std::string(kHeader) + Row("a", 1) +
+                        Sum(":lib (2) (1)", 1) + Sum(":. (1)", 1),
                     2)),
        "D . (1) 1\n D ./lib (2) (1) 1\n  M ./lib (2)/a 1\n"},
       {"directories without files of their own, several levels",
-       Ends(Console(".", ": Directory: ./a/b/c\n" + std::string(kHeader) + Row("x", 1) + Sum(":c (1)", 1) +
-                             Sum(":b (1)", 1) + Sum(":a (1)", 1) + Sum(":. (1)", 1),
+       Ends(Console(".",
+                    ": Directory: ./a/b/c\n" + std::string(kHeader) + Row("x", 1) +
+                        Sum(":c (1)", 1) + Sum(":b (1)", 1) + Sum(":a (1)", 1) + Sum(":. (1)", 1),
                     5)),
        "D . (1) 1\n D ./a (1) 1\n  D ./a/b (1) 1\n   D ./a/b/c (1) 1\n    M ./a/b/c/x 1\n"},
-      {"a module of empty files", Ends(Console(".", ": Directory: .\n" + std::string(kHeader) + Row("e", 0) +
-                                                     Row("f", 1) + Sum(":. (2)", 1),
-                                               1)),
+      {"a module of empty files",
+       Ends(Console(
+           ".",
+           ": Directory: .\n" + std::string(kHeader) + Row("e", 0) + Row("f", 1) + Sum(":. (2)", 1),
+           1)),
        "D . (2) 1\n M ./e 0\n M ./f 1\n"},
       {"no module at all", Ends(Console(".", "", 3)), "D . (0) 0\n"},
       {"the console's messages about arguments",
-       Ends("\n" + std::string(kBanner) + ": *** Unrecognized switch: /x\n: *** Unrecognized parameter: y\n" +
+       Ends("\n" + std::string(kBanner) +
+            ": *** Unrecognized switch: /x\n: *** Unrecognized parameter: y\n" +
             Console(".", ExampleBody('/'), 4).substr(1 + sizeof kBanner - 1)),
        ExampleOutline('/')},
   };
   for (const ReadCase& c : cases) {
     Tree tree;
     ReadError error;
-    ASSERT_TRUE(ReadReport(c.report, '/', tree, error)) << c.what << ": line " << error.Line << ": " << error.Message;
+    ASSERT_TRUE(ReadReport(c.report, '/', tree, error))
+        << c.what << ": line " << error.Line << ": " << error.Message;
     EXPECT_EQ(Outline(tree), c.outline) << c.what;
   }
 }
@@ -241,18 +280,16 @@ TEST(ReadReport, SeparatorOfAReportOfOneDirectory) {
     char native;
     char separator;
   } cases[] = {
-      {".", ".", '/', '/'},
-      {".", ".", '\\', '\\'},
-      {"src/", "", '\\', '/'},
-      {"src\\", "", '/', '\\'},
-      {"C:\\work", "work", '/', '\\'},
-      {"a/b", "b", '\\', '/'},
+      {".", ".", '/', '/'},     {".", ".", '\\', '\\'},          {"src/", "", '\\', '/'},
+      {"src\\", "", '/', '\\'}, {"C:\\work", "work", '/', '\\'}, {"a/b", "b", '\\', '/'},
   };
   for (const auto& c : cases) {
     Tree tree;
     ReadError error;
-    const std::string report =
-        Ends(Console(c.root, ": Directory: " + c.root + "\n" + kHeader + Row("a", 1) + Sum(":" + c.label + " (1)", 1), 1));
+    const std::string report = Ends(Console(
+        c.root,
+        ": Directory: " + c.root + "\n" + kHeader + Row("a", 1) + Sum(":" + c.label + " (1)", 1),
+        1));
     ASSERT_TRUE(ReadReport(report, c.native, tree, error)) << c.root << ": " << error.Message;
     EXPECT_EQ(tree.Separator, c.separator) << c.root;
   }
@@ -268,9 +305,12 @@ struct BadCase {
 TEST(ReadReport, RefusedReports) {
   const std::string example = Console(".", ExampleBody('/'), 4);
   const std::string table = ": Directory: .\n" + std::string(kHeader);
-  auto cut = [&example](const std::string& after) { return example.substr(0, example.find(after) + after.size()); };
+  auto cut = [&example](const std::string& after) {
+    return example.substr(0, example.find(after) + after.size());
+  };
   const BadCase cases[] = {
-      {"not a report", "hello\n", 1, "expected the banner ': === Brindle v...' of a brindle report, found 'hello'"},
+      {"not a report", "hello\n", 1,
+       "expected the banner ': === Brindle v...' of a brindle report, found 'hello'"},
       {"empty", "", 1, "the report ends here, where the banner ': === Brindle v...' was expected"},
       {"the run stopped before its root", Log(".", "", 1).substr(0, sizeof kBanner - 1), 4,
        "the report ends here, where ': Home Directory is ...' was expected: the run was stopped or failed, or the "
@@ -278,42 +318,63 @@ TEST(ReadReport, RefusedReports) {
       {"illegal file specification",
        "\n" + std::string(kBanner) + ": *** Illegal file specification: *\n", 5,
        "the run stopped: Illegal file specification: *"},
-      {"no such directory", "\n" + std::string(kBanner) + ": Home Directory is nowhere\n: *** No such directory!\n", 6,
+      {"no such directory",
+       "\n" + std::string(kBanner) + ": Home Directory is nowhere\n: *** No such directory!\n", 6,
        "the run stopped: no such directory nowhere"},
-      {"cut in a table", cut("foo "), 10, "the last line has no line end: the report was cut short"},
+      {"cut in a table", cut("foo "), 10,
+       "the last line has no line end: the report was cut short"},
       {"cut after a module row", cut("232\n"), 11, "where the summary row of . was expected"},
       {"cut after a heading", cut("deep\n"), 12, "where the column header of a table was expected"},
-      {"cut before the closing line", cut(":. (4)                       54     30     16      8     26      930      472\n\n"),
-       25, "where ': Directories scanned: N' was expected"},
-      {"cut before the last line", cut("scanned: 4\n"), 26, "where ': === Brindle done.' was expected"},
+      {"cut before the closing line",
+       cut(":. (4)                       54     30     16      8     26      930      472\n\n"), 25,
+       "where ': Directories scanned: N' was expected"},
+      {"cut before the last line", cut("scanned: 4\n"), 26,
+       "where ': === Brindle done.' was expected"},
       {"the console's failure report",
-       cut("232\n") + "Exception EInOutError in module brindle at 00401060.\nFile access denied.\n\n", 11,
+       cut("232\n") +
+           "Exception EInOutError in module brindle at 00401060.\nFile access denied.\n\n",
+       11,
        "the run failed: Exception EInOutError in module brindle at 00401060. File access denied."},
-      {"a total that does not add up", Console(".", table + Row("a", 1) + Row("b", 2) + Sum(":. (2)", 2), 1), 11,
+      {"a total that does not add up",
+       Console(".", table + Row("a", 1) + Row("b", 2) + Sum(":. (2)", 2), 1), 11,
        "the summary row of . reads Total 2, but the rows below it add up to 3"},
       {"members that do not add up", Console(".", table + Row("a", 1) + Sum(":. (2)", 1), 1), 10,
        "the summary row of . counts 2 modules, but 1 were read below it"},
       {"a summary row of another directory",
-       Console(".", ": Directory: ./lib\n" + std::string(kHeader) + Row("a", 1) + Sum(":src (1)", 1), 2), 10,
-       "expected the summary row of ./lib (':lib (N)'), found ':src (1)"},
-      {"a summary row missing", Console(".", ": Directory: ./a\n" + std::string(kHeader) + Row("x", 1) +
-                                                  ": Directory: ./b\n" + kHeader + Row("y", 1),
-                                        3),
+       Console(".",
+               ": Directory: ./lib\n" + std::string(kHeader) + Row("a", 1) + Sum(":src (1)", 1), 2),
+       10, "expected the summary row of ./lib (':lib (N)'), found ':src (1)"},
+      {"a summary row missing",
+       Console(".",
+               ": Directory: ./a\n" + std::string(kHeader) + Row("x", 1) + ": Directory: ./b\n" +
+                   kHeader + Row("y", 1),
+               3),
        10, "expected the summary row of ./a or a directory below it, found the heading of './b'"},
       {"a second table of one directory",
-       Console(".", table + Row("x", 1) + ": Directory: ./a\n" + kHeader + Row("y", 1) + Sum(":a (1)", 1) + table, 2),
+       Console(".",
+               table + Row("x", 1) + ": Directory: ./a\n" + kHeader + Row("y", 1) +
+                   Sum(":a (1)", 1) + table,
+               2),
        15, "a second table of ."},
       {"a line that fits no rule", Console(".", table + "hello world\n" + Sum(":. (1)", 1), 1), 9,
        "expected a row of a name and 7 counts, each after a space, found 'hello world'"},
       {"an empty line in a table",
-       Console(".", table + Row("a", 1) + Row("b", 1) + "\n" + Row("c", 1) + Sum(":. (3)", 3), 1), 10,
-       "expected the summary row of . (':. (N)'), found 'b "},
+       Console(".", table + Row("a", 1) + Row("b", 1) + "\n" + Row("c", 1) + Sum(":. (3)", 3), 1),
+       10, "expected the summary row of . (':. (N)'), found 'b "},
       {"numbers that ran together, as older versions wrote them",
-       Console(".", table + "big                     100000010000000      0      0      0        0        0\n", 1), 9,
-       "expected a row of a name and 7 counts, each after a space, found 'big "},
+       Console(
+           ".",
+           table +
+               "big                     100000010000000      0      0      0        0        0\n",
+           1),
+       9, "expected a row of a name and 7 counts, each after a space, found 'big "},
       {"numbers that ran together after a name that is a number",
-       Console(".", table + "x 2024                  100000010000000      0      0      0        0        0\n", 1), 9,
-       "the columns of this row are not where brindle puts them"},
+       Console(
+           ".",
+           table +
+               "x 2024                  100000010000000      0      0      0        0        0\n",
+           1),
+       9, "the columns of this row are not where brindle puts them"},
       {"a ratio that does not go with its counts",
        Log(".",
            ": Directory: .\n" + std::string(kLogHeader) +
@@ -322,25 +383,33 @@ TEST(ReadReport, RefusedReports) {
            1),
        8, "the columns of this row are not where brindle puts them"},
       {"tables with and without ratio columns",
-       Log(".", ": Directory: .\n" + std::string(kLogHeader) +
-                    "x                             5      3      1      1      3       90       60  0.333  0.200  "
-                    "1.000 20.000\n: Directory: ./a\n" +
-                    kHeader,
+       Log(".",
+           ": Directory: .\n" + std::string(kLogHeader) +
+               "x                             5      3      1      1      3       90       60  0.333  0.200  "
+               "1.000 20.000\n: Directory: ./a\n" +
+               kHeader,
            2),
        10, "this table's header lacks the four ratio columns, the first one's had them"},
-      {"a negative counter", Console(".", table + "a                             1     -1      0      0      0        0        0\n", 1),
+      {"a negative counter",
+       Console(
+           ".",
+           table +
+               "a                             1     -1      0      0      0        0        0\n",
+           1),
        9, "Code is negative in this row"},
       {"fewer directories scanned than shown", Console(".", ExampleBody('/'), 3), 25,
        "3 directories scanned, but the report shows 4"},
       {"text after the closing line", example + "more\n", 27,
        "expected the end of the report after ': === Brindle done.', found 'more'"},
       {"separators of both builds",
-       Console(".", ": Directory: ./a\n" + std::string(kHeader) + Row("x", 1) + Sum(":a (1)", 1) +
-                        ": Directory: .\\b\n" + kHeader,
+       Console(".",
+               ": Directory: ./a\n" + std::string(kHeader) + Row("x", 1) + Sum(":a (1)", 1) +
+                   ": Directory: .\\b\n" + kHeader,
                3),
        12, "is joined with \\, the ones before with /"},
-      {"a row after the root's summary row", Console(".", table + Row("a", 1) + Sum(":. (1)", 1) + Row("b", 1), 1),
-       12, "expected ': Directories scanned: N' after the root's summary row, found 'b"},
+      {"a row after the root's summary row",
+       Console(".", table + Row("a", 1) + Sum(":. (1)", 1) + Row("b", 1), 1), 12,
+       "expected ': Directories scanned: N' after the root's summary row, found 'b"},
       {"a summary row before any table", Console(".", Sum(":. (1)", 1), 1), 7,
        "expected a directory heading ': Directory: ...' before the first summary row"},
   };

@@ -6,9 +6,9 @@ namespace brindle::map {
 
 const char* const kColumnLabels[kCounterCount] = {"Total", "Code",     "Commt",   "Blank",
                                                   "Termn", "TotChars", "CodeChar"};
-const char* const kJsonNames[kCounterCount] = {
-    "total_lines", "code_lines",  "comment_lines", "blank_lines",
-    "terminators", "total_chars", "code_chars"};
+const char* const kJsonNames[kCounterCount] = {"total_lines", "code_lines",  "comment_lines",
+                                               "blank_lines", "terminators", "total_chars",
+                                               "code_chars"};
 
 Tree::Tree(std::string rootPath) : RootPath(std::move(rootPath)) { Nodes.emplace_back(); }
 

@@ -21,8 +21,7 @@ void AppendField(std::string& out, int64_t value, size_t width) {
   char digits[24];
   size_t n = 0;
   // Negate in unsigned arithmetic so the most negative value cannot overflow.
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
-                                 : static_cast<uint64_t>(value);
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

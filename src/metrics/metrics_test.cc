@@ -10,9 +10,8 @@
 namespace brindle {
 namespace {
 
-Metrics Counted(bool summary, const std::string& name, int64_t total, int64_t code,
-                int64_t comment, int64_t blank, int64_t terminators, int64_t chars,
-                int64_t codeChars) {
+Metrics Counted(bool summary, const std::string& name, int64_t total, int64_t code, int64_t comment,
+                int64_t blank, int64_t terminators, int64_t chars, int64_t codeChars) {
   Metrics m = Metrics::Create(summary, name);
   m.TotalLines = total;
   m.CodeLines = code;
@@ -94,13 +93,15 @@ TEST(MetricsReport, Rows) {
       {"a label ending in a space needs none more",
        Counted(false, "abcdefghijklmnopqrstuvw ", 1234567, 0, 0, 0, 0, 0, 0),
        "abcdefghijklmnopqrstuvw 1234567      0      0      0      0        0        0\r\n"},
-      {"summary of a tree of 11,234,571 lines", [] {
+      {"summary of a tree of 11,234,571 lines",
+       [] {
          Metrics m = Counted(true, ".", 11234571, 11234571, 1, 0, 11234571, 22469613, 11235034);
          m.Members = 4;
          return m;
        }(),
        ":. (4)                  11234571 11234571      1      0 11234571 22469613 11235034\r\n\r\n"},
-      {"a 30-character label", Counted(false, "abcdefghijklmnopqrstuvwxyz0123", 1234567, 7654321, 0, 0, 0, 0, 0),
+      {"a 30-character label",
+       Counted(false, "abcdefghijklmnopqrstuvwxyz0123", 1234567, 7654321, 0, 0, 0, 0, 0),
        "abcdefghijklmnopqrstuvwxyz0123 1234567 7654321      0      0      0        0        0\r\n"},
   };
   for (const RowCase& c : cases) {

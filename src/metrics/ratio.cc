@@ -102,8 +102,8 @@ int FloorLog2OfRatio(uint64_t significand, uint64_t divisor) {
 int DecimalExponent(const Binary& value) {
   int decimalExponent = 0;
   for (;;) {
-    const int e = value.exponent +
-                  FloorLog2OfRatio(value.significand, kPowersOfTen[decimalExponent]);
+    const int e =
+        value.exponent + FloorLog2OfRatio(value.significand, kPowersOfTen[decimalExponent]);
     const int k = (e * 19728) >> 16;
     if (k == 0) return decimalExponent;
     decimalExponent += k;

@@ -149,13 +149,13 @@ TEST(FormatRatioTest, ExtendedQuotientIsRoundedTwice) {
   // one. Those two doubles straddle x.xxx5, so the text shows which route
   // was taken; the text after "single" is what one rounding would give.
   ExpectRatios({
-      {4782214092545, 1144207223961, "  4.180"},      // single 4.179
-      {22840988271797, 54840307975503, "  0.416"},    // single 0.417
-      {33576965048413, 4136367730017, "  8.117"},     // single 8.118
-      {19849587707447, 133028095363, "149.214"},      // single 149.213
-      {13891951236663, 11205549587, "1239.738"},      // single 1239.739
-      {9187244971654, 2712069, "3387541.014"},        // single 3387541.015
-      {315211911151672, 27503, "11461001023.585"},    // single 11461001023.586
+      {4782214092545, 1144207223961, "  4.180"},    // single 4.179
+      {22840988271797, 54840307975503, "  0.416"},  // single 0.417
+      {33576965048413, 4136367730017, "  8.117"},   // single 8.118
+      {19849587707447, 133028095363, "149.214"},    // single 149.213
+      {13891951236663, 11205549587, "1239.738"},    // single 1239.739
+      {9187244971654, 2712069, "3387541.014"},      // single 3387541.015
+      {315211911151672, 27503, "11461001023.585"},  // single 11461001023.586
   });
 }
 
@@ -311,8 +311,8 @@ TEST(FormatRatioTest, MatchesSlowReferenceOnRandomPairs) {
     const std::string actual = FormatRatio(numerator, denominator);
     if (actual != expected) {
       ++failures;
-      ADD_FAILURE() << numerator << " / " << denominator << ": \"" << actual
-                    << "\", reference \"" << expected << "\"";
+      ADD_FAILURE() << numerator << " / " << denominator << ": \"" << actual << "\", reference \""
+                    << expected << "\"";
     }
   }
 }

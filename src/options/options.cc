@@ -9,8 +9,8 @@ std::vector<std::string> DefaultFileSpecs() {
   return {"*.cpp", "*.cxx", "*.c", "*.cc", "*.h", "*.hh", "*.hxx", "*.hpp"};
 }
 
-bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      Settings& settings, std::vector<Message>& messages) {
+bool ParseCommandLine(const std::vector<std::string>& arguments, Settings& settings,
+                      std::vector<Message>& messages) {
   auto console = [&](std::string text) {
     messages.push_back({Message::To::Console, std::move(text)});
   };

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace brindle {
 
 // The file-name patterns tried when the command line names none.
@@ -29,8 +28,8 @@ struct Message {
 // appends the messages and the "Home Directory" lines to `messages`. Returns
 // false when the run stops here: an illegal file specification or a missing
 // root directory.
-bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      Settings& settings, std::vector<Message>& messages);
+bool ParseCommandLine(const std::vector<std::string>& arguments, Settings& settings,
+                      std::vector<Message>& messages);
 
 }  // namespace brindle
 

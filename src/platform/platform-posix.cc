@@ -82,8 +82,7 @@ std::vector<Entry> ReadEntries(int fd) {
   // The duplicate shares its offset with `fd`: start from the beginning.
   ::rewinddir(stream);
   while (dirent* d = ::readdir(stream)) {
-    if (d->d_name[0] == '.' && (d->d_name[1] == 0 ||
-                                (d->d_name[1] == '.' && d->d_name[2] == 0))) {
+    if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0))) {
       continue;
     }
     Entry entry{d->d_name, false, false};
@@ -91,7 +90,7 @@ std::vector<Entry> ReadEntries(int fd) {
     struct stat st;
     if (type == DT_UNKNOWN) {
       if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      type = S_ISLNK(st.st_mode) ? DT_LNK
+      type = S_ISLNK(st.st_mode)   ? DT_LNK
              : S_ISREG(st.st_mode) ? DT_REG
              : S_ISDIR(st.st_mode) ? DT_DIR
                                    : DT_UNKNOWN;
@@ -110,8 +109,7 @@ std::vector<Entry> ReadEntries(int fd) {
 }
 
 // Writes all of `data`. On failure `*done` tells how much went out before it.
-void WriteAll(int fd, const char* data, size_t size, FailSite site,
-              size_t* done = nullptr) {
+void WriteAll(int fd, const char* data, size_t size, FailSite site, size_t* done = nullptr) {
   size_t written = 0;
   while (written < size) {
     ssize_t n = ::write(fd, data + written, size - written);
@@ -488,9 +486,8 @@ std::vector<std::string> Directory::ListSubdirectories() {
     }
   }
   // The order of readdir differs from machine to machine; the report must not.
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CollateNames(a, b) < 0;
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CollateNames(a, b) < 0; });
   return names;
 }
 
@@ -546,8 +543,7 @@ void SourceFile::ReadAhead() {
   // the reads have begun, and the advice does not fill memory with one file.
   constexpr int64_t kAdvised = 4 << 20;
   if (handle_ != kNoHandle && size_ > 0) {
-    ::posix_fadvise(static_cast<int>(handle_), 0, std::min(size_, kAdvised),
-                    POSIX_FADV_WILLNEED);
+    ::posix_fadvise(static_cast<int>(handle_), 0, std::min(size_, kAdvised), POSIX_FADV_WILLNEED);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
-#include <windows.h>
 #include <shlwapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <functional>
@@ -28,11 +28,10 @@ bool NeedsLongForm(const std::string& path) { return path.size() >= MAX_PATH; }
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return std::wstring();
-  int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                   nullptr, 0);
+  int size =
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
-                        size);
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
   return wide;
 }
 
@@ -80,8 +79,7 @@ void ForEachEntry(const std::string& search, const std::function<void(const Entr
   HANDLE handle = ::FindFirstFileW(LongForm(search).c_str(), &found);
   if (handle == INVALID_HANDLE_VALUE) return;
   do {
-    visit(Entry{Narrow(found.cFileName), found.cAlternateFileName[0] != 0,
-                found.dwFileAttributes});
+    visit(Entry{Narrow(found.cFileName), found.cAlternateFileName[0] != 0, found.dwFileAttributes});
   } while (::FindNextFileW(handle, &found));
   ::FindClose(handle);
 }
@@ -91,8 +89,7 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD dispos
   if (!NeedsLongForm(path)) {
     return ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
   }
-  return ::CreateFileW(LongForm(path).c_str(), access, share, nullptr, disposition, flags,
-                       nullptr);
+  return ::CreateFileW(LongForm(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -200,8 +197,8 @@ LogFile::~LogFile() {
 
 void LogFile::Create(const char* name) {
   // Read sharing: others may watch the log while the run goes on.
-  HANDLE handle = OpenPath(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL);
+  HANDLE handle =
+      OpenPath(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   if (handle == INVALID_HANDLE_VALUE) throw InOutError{LastError(), FailSite::LogCreate};
   handle_ = reinterpret_cast<intptr_t>(handle);
 }
@@ -259,8 +256,8 @@ void SourceFile::Open(const Directory& dir, const std::string& name) {
 
 void SourceFile::Open(const std::string& path) {
   Close();
-  HANDLE handle = OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+  HANDLE handle = OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
   if (handle == INVALID_HANDLE_VALUE) throw InOutError{LastError(), FailSite::SourceOpen};
   LARGE_INTEGER size;
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
@@ -277,8 +274,8 @@ void SourceFile::Open(const std::string& path) {
 
 size_t SourceFile::Read(char* buffer, size_t size) {
   DWORD got = 0;
-  if (!::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min(size, kMaxTransfer)),
-                  &got, nullptr)) {
+  if (!::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min(size, kMaxTransfer)), &got,
+                  nullptr)) {
     throw InOutError{LastError(), FailSite::SourceRead};
   }
   return got;
@@ -335,8 +332,8 @@ bool IsDirectory(const std::string& path) {
 }
 
 int CompareNames(const std::string& a, const std::string& b) {
-  switch (::CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()),
-                           b.data(), static_cast<int>(b.size()))) {
+  switch (::CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
+                           static_cast<int>(b.size()))) {
     case CSTR_LESS_THAN:
       return -1;
     case CSTR_GREATER_THAN:

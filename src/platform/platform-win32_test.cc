@@ -57,16 +57,15 @@ TEST(Win32CompareNames, UserLocaleCollation) {
     const char* lower;
     const char* higher;
   } cases[] = {
-      {"a.c", "B.c"},            // letters before case
-      {"x.c", "X.c"},            // lowercase first
-      {"foo.c", "Foo.cpp"},      // a prefix first, whatever its case
-      {"Foo.cpp", "foo.h"},
-      {"e.c", "\xE9.c"},         // no accent before an accent
-      {"\xE9.c", "f.c"},         // letters before accents
-      {"_x.c", "1.c"},           // symbols before digits
-      {"1.c", "a.c"},            // digits before letters
-      {"file10.c", "file2.c"},   // digits compared as characters
-      {"coop.c", "co-op.c"},     // the hyphen only breaks a tie
+      {"a.c", "B.c"},                              // letters before case
+      {"x.c", "X.c"},                              // lowercase first
+      {"foo.c", "Foo.cpp"},                        // a prefix first, whatever its case
+      {"Foo.cpp", "foo.h"},    {"e.c", "\xE9.c"},  // no accent before an accent
+      {"\xE9.c", "f.c"},                           // letters before accents
+      {"_x.c", "1.c"},                             // symbols before digits
+      {"1.c", "a.c"},                              // digits before letters
+      {"file10.c", "file2.c"},                     // digits compared as characters
+      {"coop.c", "co-op.c"},                       // the hyphen only breaks a tie
   };
   for (const auto& c : cases) {
     EXPECT_LT(CompareNames(c.lower, c.higher), 0) << c.lower << " " << c.higher;
@@ -186,8 +185,8 @@ TEST_F(Win32Files, ReadsTheWholeFileInBlocks) {
 // whole size.
 TEST_F(Win32Files, FilesLargerThan4GiB) {
   Write("huge.c", "");
-  HANDLE file = ::CreateFileA(At("huge.c").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+  HANDLE file =
+      ::CreateFileA(At("huge.c").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD ignored = 0;
   ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
@@ -211,8 +210,8 @@ TEST_F(Win32Files, OpenFailuresCarryThePlatformCode) {
     EXPECT_EQ(error.code, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(error.site, FailSite::SourceOpen);
   }
-  HANDLE exclusive = ::CreateFileA(At("held.c").c_str(), GENERIC_READ, 0, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
+  HANDLE exclusive =
+      ::CreateFileA(At("held.c").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
   try {
     file.Open(At("held.c"));
@@ -222,9 +221,9 @@ TEST_F(Win32Files, OpenFailuresCarryThePlatformCode) {
   }
   ::CloseHandle(exclusive);
   // Read and write sharing: a file another program is writing still opens.
-  HANDLE writer = ::CreateFileA(At("held.c").c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  HANDLE writer =
+      ::CreateFileA(At("held.c").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   file.Open(At("held.c"));
   EXPECT_EQ(file.Size(), 3);
@@ -236,9 +235,9 @@ TEST_F(Win32Files, LogIsReadableWhileItIsWritten) {
   LogFile log;
   log.Create(At("brindle.log").c_str());
   log.Write("line\r\n", 6);
-  HANDLE reader = ::CreateFileA(At("brindle.log").c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  HANDLE reader =
+      ::CreateFileA(At("brindle.log").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   char buffer[16];
   DWORD got = 0;

@@ -74,9 +74,9 @@ class LogFile {
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
 
-  void Create(const char* name);  // throws InOutError
+  void Create(const char* name);              // throws InOutError
   void Write(const char* data, size_t size);  // throws InOutError
-  void Flush();  // throws InOutError
+  void Flush();                               // throws InOutError
   // Flushes and closes; throws InOutError; a second Close does nothing.
   void Close();
   bool IsOpen() const { return handle_ != kNoHandle; }

@@ -31,8 +31,15 @@ TEST(SplitCommandLineTest, BlanksAndControlBytesSeparate) {
       {"prog a b", {"a", "b"}},
       {"prog   a    b  ", {"a", "b"}},
       {"  \t prog a \t ", {"a"}},
-      {"prog\ta\nb\rc\x01" "d\x1f" "e\x0b" "f", {"a", "b", "c", "d", "e", "f"}},
-      {"prog a\x7f" "b", {"a\x7f" "b"}},
+      {"prog\ta\nb\rc\x01"
+       "d\x1f"
+       "e\x0b"
+       "f",
+       {"a", "b", "c", "d", "e", "f"}},
+      {"prog a\x7f"
+       "b",
+       {"a\x7f"
+        "b"}},
       {"prog files=*.c;*.h root=src\\ /S", {"files=*.c;*.h", "root=src\\", "/S"}},
   });
 }

@@ -51,8 +51,8 @@ std::string Row(const std::string& label, const std::string& fields) {
 }
 
 std::string Failure(const std::string& address, const std::string& text) {
-  return Lines("Exception EInOutError in module " + CurrentTarget().programName + " at " +
-               address + ".\n" + text + ".\n\n");
+  return Lines("Exception EInOutError in module " + CurrentTarget().programName + " at " + address +
+               ".\n" + text + ".\n\n");
 }
 
 std::string Closing(int64_t dirs) {
@@ -218,10 +218,10 @@ RunResult CompleteRun(const TempTree& tree, int modules, bool unprivileged = fal
 
 // The run of a directory that holds the single module `label`, a file "x;"
 // unless other fields are given.
-std::string OneModule(const std::string& banner, const std::string& header, const std::string& label,
-                      const std::string& fields) {
-  return banner + Lines(": Home Directory is .\n\n: Directory: .\n") + header +
-         Row(label, fields) + Row(":. (1)", fields) + "\r\n" + Closing(1);
+std::string OneModule(const std::string& banner, const std::string& header,
+                      const std::string& label, const std::string& fields) {
+  return banner + Lines(": Home Directory is .\n\n: Directory: .\n") + header + Row(label, fields) +
+         Row(":. (1)", fields) + "\r\n" + Closing(1);
 }
 std::string OneModuleConsole(const std::string& label, const std::string& fields = kOne) {
   return OneModule(ConsoleBanner(), kHeader, label, fields);
@@ -255,8 +255,8 @@ TEST(BrokenOutput, StandardOutputThatFails) {
     EXPECT_EQ(Wait(pid), 1);
     EXPECT_EQ(capture.Read("err"), Failure("00401040", c.text));
     std::string log = OneModuleLog("a");
-    EXPECT_EQ(tree.Read("brindle.log"), log.substr(0, log.size() - Closing(1).size()) +
-                                            Lines(": Directories scanned: 1\n"));
+    EXPECT_EQ(tree.Read("brindle.log"),
+              log.substr(0, log.size() - Closing(1).size()) + Lines(": Directories scanned: 1\n"));
   }
 }
 
@@ -326,7 +326,8 @@ TEST(BrokenOutput, SignalMidRun) {
         const std::string out = ReadToEnd(run.out);
         ::close(run.out);
         EXPECT_EQ(Wait(run.pid), 0);
-        EXPECT_TRUE(out == complete.out) << out.size() << " bytes, expected " << complete.out.size();
+        EXPECT_TRUE(out == complete.out)
+            << out.size() << " bytes, expected " << complete.out.size();
         EXPECT_TRUE(tree.Read("brindle.log") == complete.log);
         continue;
       }
@@ -393,8 +394,7 @@ TEST(Terminal, EveryLineShowsAtOnceAndTheLogKeepsUp) {
 
   // The terminal takes far less than the run writes (some 60 rows here).
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (ModuleRows(tree.Read("brindle.log")) < 20 &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (ModuleRows(tree.Read("brindle.log")) < 20 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_EQ(::kill(pid, SIGSTOP), 0);
@@ -528,8 +528,7 @@ TEST(ChangingTree, DirectoriesWithoutPermission) {
            Row("a", kOne) + Lines(": Directory: .{/}sub\n") + kHeader +
            Failure("00401050", "File access denied"),
        LogBanner() + Lines(": Home Directory is .\n\n: Directory: .\n") + kLogHeader +
-           Row("a", std::string(kOne) + kOneRatios) + Lines(": Directory: .{/}sub\n") +
-           kLogHeader,
+           Row("a", std::string(kOne) + kOneRatios) + Lines(": Directory: .{/}sub\n") + kLogHeader,
        1},
   };
   for (const Case& c : cases) {
@@ -598,8 +597,7 @@ TEST(BrokenLog, DiskFillsUpMidRun) {
   ASSERT_LT(kept, logLines.size());
   std::vector<std::string> consoleLines = SplitLines(complete.out);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out,
-            Join(consoleLines, consoleLines.size() - 1) + Failure("00401020", "Disk full"));
+  EXPECT_EQ(r.out, Join(consoleLines, consoleLines.size() - 1) + Failure("00401020", "Disk full"));
   EXPECT_EQ(r.log, Join(logLines, kept));
 }
 
@@ -612,11 +610,8 @@ TEST(Names, AnyBytesReachTheLabel) {
     std::string file;
     std::string label;
   } cases[] = {
-      {"with space.c", "with space"},
-      {" lead.c", " lead"},
-      {"new\nline.c", "new\nline"},
-      {"\xff\xfe\x80.c", "\xff\xfe\x80"},
-      {longBase + ".c", longBase},
+      {"with space.c", "with space"},     {" lead.c", " lead"},        {"new\nline.c", "new\nline"},
+      {"\xff\xfe\x80.c", "\xff\xfe\x80"}, {longBase + ".c", longBase},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -696,10 +691,10 @@ TEST(Paths, DeepNesting) {
 #endif
     std::string dir = ".";
     for (int i = 0; i < c.depth; ++i) dir += "/" + c.name;
-    std::string out = ConsoleBanner() + Lines(": Home Directory is .\n\n") +
-                      ": Directory: " + dir + "\r\n" + kHeader + Row("deep", kOne);
-    std::string log = LogBanner() + Lines(": Home Directory is .\n\n") + ": Directory: " +
-                      dir + "\r\n" + kLogHeader + Row("deep", std::string(kOne) + kOneRatios);
+    std::string out = ConsoleBanner() + Lines(": Home Directory is .\n\n") + ": Directory: " + dir +
+                      "\r\n" + kHeader + Row("deep", kOne);
+    std::string log = LogBanner() + Lines(": Home Directory is .\n\n") + ": Directory: " + dir +
+                      "\r\n" + kLogHeader + Row("deep", std::string(kOne) + kOneRatios);
     for (int i = 0; i < c.depth; ++i) {
       out += Row(":" + c.name + " (1)", kOne) + "\r\n";
       log += Row(":" + c.name + " (1)", std::string(kOne) + kOneRatios) + "\r\n";
@@ -777,12 +772,12 @@ TEST(Content, AnyBytesAreCounted) {
        "      2      1      0      1      1        2        1", "  0.000  0.500  1.000  1.000"},
       {"NUL inside", std::string("a\0\0b;\n", 6),
        "      1      1      0      0      1        5        4", "  0.000  0.000  1.000  4.000"},
-      {"bytes 128 to 255", high + "\n",
-       "      1      1      0      0      0      128      127", "  0.000  0.000  0.000 127.000"},
-      {"every byte value", everyByte,
-       "      2      1      0      1      1      223      222", "  0.000  0.500  1.000 222.000"},
-      {"CR only", "a;\rb;\rc;\r",
-       "      1      1      0      0      3        6        5", "  0.000  0.000  3.000  5.000"},
+      {"bytes 128 to 255", high + "\n", "      1      1      0      0      0      128      127",
+       "  0.000  0.000  0.000 127.000"},
+      {"every byte value", everyByte, "      2      1      0      1      1      223      222",
+       "  0.000  0.500  1.000 222.000"},
+      {"CR only", "a;\rb;\rc;\r", "      1      1      0      0      3        6        5",
+       "  0.000  0.000  3.000  5.000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -798,7 +793,8 @@ TEST(Content, AnyBytesAreCounted) {
 // Files too big for 32-bit counters, and one line of 210 MB made of markers:
 // a 2.5 GiB sparse file is one line of NUL bytes between "x" and "y;".
 TEST(Content, HugeFiles) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "gigabytes under the emulator; the counting is shared";
+  if (CurrentTarget().windows)
+    GTEST_SKIP() << "gigabytes under the emulator; the counting is shared";
 #ifdef BRINDLE_SANITIZED
   GTEST_SKIP() << "gigabytes take 15 s and more under the sanitizers; the release build runs this";
 #endif
@@ -808,8 +804,7 @@ TEST(Content, HugeFiles) {
     const char* fields;
     const char* ratios;
   } cases[] = {
-      {"sparse", int64_t{5} << 29,
-       "      1      1      0      0      1 2684354560 2684354559",
+      {"sparse", int64_t{5} << 29, "      1      1      0      0      1 2684354560 2684354559",
        "  0.000  0.000  1.000 2684354559.000"},
       {"one line", 0, "      1      0 69999999      1      0 210000000        1",
        "    Nan  1.000    Nan    Nan"},

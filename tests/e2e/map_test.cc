@@ -49,23 +49,29 @@ std::string Node(const std::string& name, const std::string& path, const char* k
   return "{\"name\":\"" + name + "\",\"path\":\"" + path + "\",\"kind\":\"" + kind +
          "\",\"members\":" + std::to_string(members) + "," + counters;
 }
-std::string Counters(int total, int code, int comment, int blank, int terminators, int chars, int codeChars) {
+std::string Counters(int total, int code, int comment, int blank, int terminators, int chars,
+                     int codeChars) {
   return "\"total_lines\":" + std::to_string(total) + ",\"code_lines\":" + std::to_string(code) +
-         ",\"comment_lines\":" + std::to_string(comment) + ",\"blank_lines\":" + std::to_string(blank) +
-         ",\"terminators\":" + std::to_string(terminators) + ",\"total_chars\":" + std::to_string(chars) +
+         ",\"comment_lines\":" + std::to_string(comment) +
+         ",\"blank_lines\":" + std::to_string(blank) +
+         ",\"terminators\":" + std::to_string(terminators) +
+         ",\"total_chars\":" + std::to_string(chars) +
          ",\"code_chars\":" + std::to_string(codeChars);
 }
 
 std::string ExpectedJson(char separator) {
   const std::string s = separator == '\\' ? "\\\\" : "/";
-  return "{\"format\":\"brindle-map\",\"version\":1,\"separator\":\"" + s + "\",\"directories_scanned\":3,\"tree\":" +
+  return "{\"format\":\"brindle-map\",\"version\":1,\"separator\":\"" + s +
+         "\",\"directories_scanned\":3,\"tree\":" +
          Node(".", ".", "directory", 3, Counters(4, 3, 1, 0, 3, 10, 3)) + ",\"children\":[" +
          Node("foo", "." + s + "foo", "module", 1, Counters(2, 2, 0, 0, 2, 4, 2)) + "}," +
-         Node("lib", "." + s + "lib", "directory", 2, Counters(2, 1, 1, 0, 1, 6, 1)) + ",\"children\":[" +
+         Node("lib", "." + s + "lib", "directory", 2, Counters(2, 1, 1, 0, 1, 6, 1)) +
+         ",\"children\":[" +
          Node("a", "." + s + "lib" + s + "a", "module", 1, Counters(1, 0, 1, 0, 0, 4, 0)) + "}," +
          Node("net", "." + s + "lib" + s + "net", "directory", 1, Counters(1, 1, 0, 0, 1, 2, 1)) +
          ",\"children\":[" +
-         Node("b", "." + s + "lib" + s + "net" + s + "b", "module", 1, Counters(1, 1, 0, 0, 1, 2, 1)) +
+         Node("b", "." + s + "lib" + s + "net" + s + "b", "module", 1,
+              Counters(1, 1, 0, 0, 1, 2, 1)) +
          "}]}]}]}}\n";
 }
 
@@ -124,10 +130,12 @@ TEST(Map, RefusedReports) {
     std::string message;
   } cases[] = {
       {"a total that does not add up",
-       log.substr(0, log.find(root)) + Lines(":. (3)                        5") + log.substr(log.find(root) + root.size()),
+       log.substr(0, log.find(root)) + Lines(":. (3)                        5") +
+           log.substr(log.find(root) + root.size()),
        "brindle-map: brindle.log:19: the summary row of . reads Total 5, but the rows below it add up to 4"},
       {"a log cut short", log.substr(0, log.find(Lines(":net (1)"))),
-       "brindle-map: brindle.log:15: the report ends here, where the summary row of ." + sep + "lib" + sep +
+       "brindle-map: brindle.log:15: the report ends here, where the summary row of ." + sep +
+           "lib" + sep +
            "net was expected: the run was stopped or failed, or the text was cut short"},
   };
   for (const auto& c : cases) {
@@ -143,7 +151,8 @@ TEST(Map, RefusedReports) {
   EXPECT_EQ(r.err, Message("brindle-map: cannot read none.log: No such file or directory"));
   r = RunMap(tree, {"--bogus"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, Message("brindle-map: unknown option --bogus") + Message("Try 'brindle-map --help'."));
+  EXPECT_EQ(r.err,
+            Message("brindle-map: unknown option --bogus") + Message("Try 'brindle-map --help'."));
 }
 
 }  // namespace

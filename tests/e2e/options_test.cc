@@ -35,8 +35,8 @@ void WriteTree(const TempTree& tree) {
 
 std::string ConsoleRow(const std::string& label, int lines) {
   char row[128];
-  std::snprintf(row, sizeof row, "%-24s%7d%7d%7d%7d%7d%9d%9d\n", label.c_str(), lines, lines,
-                0, 0, lines, 10 * lines, 9 * lines);
+  std::snprintf(row, sizeof row, "%-24s%7d%7d%7d%7d%7d%9d%9d\n", label.c_str(), lines, lines, 0, 0,
+                lines, 10 * lines, 9 * lines);
   return row;
 }
 
@@ -92,9 +92,7 @@ struct Report {
     log += LogRow(label, s.lines) + "\n";
     return *this;
   }
-  Report& Home(const std::string& root) {
-    return Both(": Home Directory is " + root + "\n\n");
-  }
+  Report& Home(const std::string& root) { return Both(": Home Directory is " + root + "\n\n"); }
   Report& Done(int directories) {
     return Both(": Directories scanned: " + std::to_string(directories) +
                 "\n: === Brindle done.\n");
@@ -149,16 +147,18 @@ std::vector<Case> Cases() {
       {"EmptyPatternFirstMatchesNothing", {"files=;*.c"}, RootOnly(kOnlyA)},
       {"TrailingSemicolonAddsNothing", {"files=*.c;"}, RootOnly(kOnlyA)},
       // Away from the working directory, so the log is not among the files.
-      {"StarBesideOthersIsAccepted", {"files=*;*.h", "root=sub"},
+      {"StarBesideOthersIsAccepted",
+       {"files=*;*.h", "root=sub"},
        Report().Home("sub").Heading({"sub", {{"d", 1}}}).Sum({"sub", 1, 1}).Done(1)},
-      {"PatternMatchingNothing", {"files=*.java"},
-       Report().Home(".").Done(1)},
+      {"PatternMatchingNothing", {"files=*.java"}, Report().Home(".").Done(1)},
       {"OnlyTheLastFilesCounts", {"files=*.*", "files=*.c"}, RootOnly(kOnlyA)},
       {"Star", {"files=*"}, Stopped(": *** Illegal file specification: *\n")},
       {"StarDotStar", {"files=*.*"}, Stopped(": *** Illegal file specification: *.*\n")},
-      {"StarAfterAGoodPattern", {"files=*.c", "files=*"},
+      {"StarAfterAGoodPattern",
+       {"files=*.c", "files=*"},
        Stopped(": *** Illegal file specification: *\n")},
-      {"UnrecognizedParametersAreSkipped", {"FILES=*.c", "files=", "files", "root", "/", "root="},
+      {"UnrecognizedParametersAreSkipped",
+       {"FILES=*.c", "files=", "files", "root", "/", "root="},
        Report()
            .ConsoleOnly(": *** Unrecognized parameter: FILES=*.c\n"
                         ": *** Unrecognized parameter: files=\n"
@@ -170,29 +170,35 @@ std::vector<Case> Cases() {
            .Heading({".", kDefaultModules})
            .Sum({".", 3, 4})
            .Done(1)},
-      {"UnrecognizedSwitchIsSkipped", {"/x", "/?"},
+      {"UnrecognizedSwitchIsSkipped",
+       {"/x", "/?"},
        Report()
            .ConsoleOnly(": *** Unrecognized switch: /x\n: *** Unrecognized switch: /?\n")
            .Home(".")
            .Heading({".", kDefaultModules})
            .Sum({".", 3, 4})
            .Done(1)},
-      {"MessagesComeBeforeTheStop", {"/x", "files=*.*"},
+      {"MessagesComeBeforeTheStop",
+       {"/x", "files=*.*"},
        Stopped(": *** Unrecognized switch: /x\n: *** Illegal file specification: *.*\n")},
-      {"NoSuchDirectory", {"root=nowhere"},
+      {"NoSuchDirectory",
+       {"root=nowhere"},
        Stopped(": Home Directory is nowhere\n: *** No such directory!\n")},
-      {"RootThatIsAFile", {"root=a.c"},
+      {"RootThatIsAFile",
+       {"root=a.c"},
        Stopped(": Home Directory is a.c\n: *** No such directory!\n")},
-      {"IllegalPatternIsTestedBeforeTheRoot", {"root=nowhere", "files=*"},
+      {"IllegalPatternIsTestedBeforeTheRoot",
+       {"root=nowhere", "files=*"},
        Stopped(": *** Illegal file specification: *\n")},
-      {"RootWithoutRecursion", {"root=sub"},
+      {"RootWithoutRecursion",
+       {"root=sub"},
        Report().Home("sub").Heading({"sub", {{"d", 1}}}).Sum({"sub", 1, 1}).Done(1)},
       {"LaterRootWins", {"root=nowhere", "root=sub", "/S"}, WholeTree("sub", sep, "sub")},
       {"SwitchInLowerCase", {"/s", "root=sub"}, WholeTree("sub", sep, "sub")},
       {"LongSwitch", {"root=sub", "/sub"}, WholeTree("sub", sep, "sub")},
-      {"RootWithTrailingSeparator", {"root=sub" + sep, "/S"},
-       WholeTree("sub" + sep, sep, "")},
-      {"RootsSubdirectory", {"/S", "root=sub" + sep + "deep"},
+      {"RootWithTrailingSeparator", {"root=sub" + sep, "/S"}, WholeTree("sub" + sep, sep, "")},
+      {"RootsSubdirectory",
+       {"/S", "root=sub" + sep + "deep"},
        Report()
            .Home("sub" + sep + "deep")
            .Heading({"sub" + sep + "deep", {{"f", 1}}})

@@ -28,7 +28,7 @@ namespace brindle::e2e {
 namespace {
 
 struct Example {
-  int line = 0;  // where its marker stands, for the failure message
+  int line = 0;       // where its marker stands, for the failure message
   std::string error;  // a malformed example, reported as a failure
   std::string name = "x.c";
   std::string lineEnd = "\n";
@@ -142,8 +142,10 @@ void WriteSources(const TempTree& tree, const Example& example) {
       size_t end = source.find(example.lineEnd, start);
       size_t next = end == std::string::npos ? source.size() : end + example.lineEnd.size();
       std::string line = source.substr(start, next - start);
-      std::string bare = line.substr(0, line.size() - (end == std::string::npos ? 0 : example.lineEnd.size()));
-      if (bare.rfind("==> ", 0) == 0 && bare.size() > 8 && bare.compare(bare.size() - 4, 4, " <==") == 0) {
+      std::string bare =
+          line.substr(0, line.size() - (end == std::string::npos ? 0 : example.lineEnd.size()));
+      if (bare.rfind("==> ", 0) == 0 && bare.size() > 8 &&
+          bare.compare(bare.size() - 4, 4, " <==") == 0) {
         flush();
         path = bare.substr(4, bare.size() - 8);
         text.clear();
@@ -265,7 +267,9 @@ TEST_P(Documents, ExamplesPrintWhatTheyShow) {
     std::string shown;
     for (const std::string& line : example.expected) shown += line + "\n";
     EXPECT_TRUE(Matches(example.expected, OutputLines(printed)))
-        << GetParam() << " shows:\n" << shown << "the program printed:\n" << printed;
+        << GetParam() << " shows:\n"
+        << shown << "the program printed:\n"
+        << printed;
   }
 }
 

@@ -45,10 +45,14 @@ TEST(Walk, WorkedExampleRecursive) {
   WriteExampleTree(tree);
   RunResult r = RunBrindle(tree.path(), {"/S"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(bar                          10      0      8      2      0      300        0
+)" + std::string(kHeader) +
+                R"(bar                          10      0      8      2      0      300        0
 foo                          15     10      3      2      7      300      232
 : Directory: .{/}empty{/}deep
 )" + kHeader + R"(x                             5      3      1      1      3       90       60
@@ -65,19 +69,26 @@ foo                          15     10      3      2      7      300      232
 : Directories scanned: 4
 : === Brindle done.
 )"));
-  EXPECT_EQ(r.log, LogBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.log,
+      LogBanner() +
+          Lines(
+              R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kLogHeader) + R"(bar                          10      0      8      2      0      300        0    Nan  0.200    Nan    Nan
+)" + std::string(kLogHeader) +
+              R"(bar                          10      0      8      2      0      300        0    Nan  0.200    Nan    Nan
 foo                          15     10      3      2      7      300      232  0.300  0.133  0.700 23.200
 : Directory: .{/}empty{/}deep
-)" + kLogHeader + R"(x                             5      3      1      1      3       90       60  0.333  0.200  1.000 20.000
+)" + kLogHeader +
+              R"(x                             5      3      1      1      3       90       60  0.333  0.200  1.000 20.000
 :deep (1)                     5      3      1      1      3       90       60  0.333  0.200  1.000 20.000
 
 :empty (1)                    5      3      1      1      3       90       60  0.333  0.200  1.000 20.000
 
 : Directory: .{/}lib
-)" + kLogHeader + R"(util                         24     17      4      3     16      240      180  0.235  0.125  0.941 10.588
+)" + kLogHeader +
+              R"(util                         24     17      4      3     16      240      180  0.235  0.125  0.941 10.588
 :lib (1)                     24     17      4      3     16      240      180  0.235  0.125  0.941 10.588
 
 :. (4)                       54     30     16      8     26      930      472  0.533  0.148  0.867 15.733
@@ -92,10 +103,14 @@ TEST(Walk, WithoutRecursionOnlyTheRootIsScanned) {
   WriteExampleTree(tree);
   RunResult r = RunBrindle(tree.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(bar                          10      0      8      2      0      300        0
+)" + std::string(kHeader) +
+                R"(bar                          10      0      8      2      0      300        0
 foo                          15     10      3      2      7      300      232
 :. (2)                       25     10     11      4      7      600      232
 
@@ -116,10 +131,15 @@ TEST(Walk, NumbersThatFillTheirFieldAreSeparated) {
   tree.Write("p.c", "");
   RunResult r = RunBrindle(tree.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(
+              R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(m                       10000000 10000000      0      0 10000000 20000000 10000000
+)" + std::string(kHeader) +
+              R"(m                       10000000 10000000      0      0 10000000 20000000 10000000
 n                       1000000 1000000      0      0 1000000  2000000  1000000
 o                        234571 234571      1      0 234571   469613   235034
 p                             0      0      0      0      0        0        0
@@ -128,10 +148,15 @@ p                             0      0      0      0      0        0        0
 : Directories scanned: 1
 : === Brindle done.
 )"));
-  EXPECT_EQ(r.log, LogBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.log,
+      LogBanner() +
+          Lines(
+              R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kLogHeader) + R"(m                       10000000 10000000      0      0 10000000 20000000 10000000  0.000  0.000  1.000  1.000
+)" + std::string(kLogHeader) +
+              R"(m                       10000000 10000000      0      0 10000000 20000000 10000000  0.000  0.000  1.000  1.000
 n                       1000000 1000000      0      0 1000000  2000000  1000000  0.000  0.000  1.000  1.000
 o                        234571 234571      1      0 234571   469613   235034  0.000  0.000  1.000  1.002
 p                             0      0      0      0      0        0        0    Nan    Nan    Nan    Nan
@@ -188,10 +213,14 @@ TEST(Walk, OnlyDirectoriesWithoutADotAreWalked) {
   tree.Write("noext", "x;\n");
   tree.Write("src/c.c", "x;\n");
   RunResult r = RunBrindle(tree.path(), {"/S"});
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .{/}src
-)" + std::string(kHeader) + R"(c                             1      1      0      0      1        2        1
+)" + std::string(kHeader) +
+                R"(c                             1      1      0      0      1        2        1
 :src (1)                      1      1      0      0      1        2        1
 
 :. (1)                        1      1      0      0      1        2        1
@@ -209,10 +238,14 @@ TEST(Walk, ModulesOfNamesThatDifferInCaseInterleave) {
   tree.Write("Foo.cpp", "yy;\n");
   tree.Write("foo.h", "zzz;\n");
   RunResult r = RunBrindle(tree.path());
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(foo                           1      1      0      0      1        2        1
+)" + std::string(kHeader) +
+                R"(foo                           1      1      0      0      1        2        1
 Foo                           1      1      0      0      1        3        2
 foo                           1      1      0      0      1        4        3
 :. (3)                        3      3      0      0      3        9        6
@@ -240,14 +273,15 @@ TEST(Walk, DottedCapitalISortsBeforeIGrave) {
   };
   const char kX[] = "      1      1      0      0      1        2        1";
   const char kY[] = "      1      1      0      0      1        3        2";
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(": Home Directory is .\n\n: Directory: .\n" +
-                                           std::string(kHeader) + row(dotted, kY) + row(grave, kX) +
-                                           ": Directory: .{/}" + dotted + "\n" + kHeader +
-                                           row("a", kY) + row(":" + dotted + " (1)", kY) + "\n" +
-                                           ": Directory: .{/}" + grave + "\n" + kHeader +
-                                           row("a", kX) + row(":" + grave + " (1)", kX) + "\n" +
-                                           row(":. (4)", "      4      4      0      0      4       10        6") +
-                                           "\n: Directories scanned: 3\n: === Brindle done.\n"));
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(": Home Directory is .\n\n: Directory: .\n" + std::string(kHeader) +
+                row(dotted, kY) + row(grave, kX) + ": Directory: .{/}" + dotted + "\n" + kHeader +
+                row("a", kY) + row(":" + dotted + " (1)", kY) + "\n" + ": Directory: .{/}" + grave +
+                "\n" + kHeader + row("a", kX) + row(":" + grave + " (1)", kX) + "\n" +
+                row(":. (4)", "      4      4      0      0      4       10        6") +
+                "\n: Directories scanned: 3\n: === Brindle done.\n"));
 }
 
 TEST(Walk, ModuleOfSeveralFilesAndModuleOfEmptyFiles) {
@@ -257,19 +291,24 @@ TEST(Walk, ModuleOfSeveralFilesAndModuleOfEmptyFiles) {
   tree.Write("b.c", "");
   tree.Write("b.h", "");
   RunResult r = RunBrindle(tree.path());
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(a                             2      2      0      0      2        4        2
+)" + std::string(kHeader) +
+                R"(a                             2      2      0      0      2        4        2
 b                             0      0      0      0      0        0        0
 :. (2)                        2      2      0      0      2        4        2
 
 : Directories scanned: 1
 : === Brindle done.
 )"));
-  EXPECT_NE(r.log.find("b                             0      0      0      0      0        0        0"
-                       "    Nan    Nan    Nan    Nan\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.log.find("b                             0      0      0      0      0        0        0"
+                 "    Nan    Nan    Nan    Nan\r\n"),
+      std::string::npos);
 }
 
 // POSIX has no hidden attribute, so a file named .cpp is listed; its base
@@ -280,10 +319,14 @@ TEST(Walk, FileWithEmptyBaseNameFirst) {
   tree.Write(".cpp", "x;\n");
   tree.Write("a.c", "yy;\n");
   RunResult r = RunBrindle(tree.path());
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(: (1)                         1      1      0      0      1        2        1
+)" + std::string(kHeader) +
+                R"(: (1)                         1      1      0      0      1        2        1
 
 a                             1      1      0      0      1        3        2
 :. (2)                        2      2      0      0      2        5        3
@@ -298,10 +341,14 @@ TEST(Walk, PatternsThatOverlapFindEachFileOnce) {
   tree.Write("x.c", "x;\n");
   tree.Write("Y.C", "yy;\n");
   RunResult r = RunBrindle(tree.path(), {"files=*.c;*.C;*.c"});
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(x                             1      1      0      0      1        2        1
+)" + std::string(kHeader) +
+                R"(x                             1      1      0      0      1        2        1
 Y                             1      1      0      0      1        3        2
 :. (2)                        2      2      0      0      2        5        3
 
@@ -336,10 +383,14 @@ TEST(Walk, LinkedDirectoriesAreNotWalkedSoACycleEnds) {
   options.timeoutSeconds = 20;
   RunResult r = RunBrindle(tree.path(), options);
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.out,
+      ConsoleBanner() +
+          Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(link                          1      1      0      0      1        2        1
+)" + std::string(kHeader) +
+                R"(link                          1      1      0      0      1        2        1
 : Directory: .{/}sub
 )" + kHeader + R"(a                             1      1      0      0      1        2        1
 :sub (1)                      1      1      0      0      1        2        1
@@ -362,19 +413,27 @@ TEST(Failure, UnreadableFileEndsTheRunWithTheReport) {
   options.asUnprivileged = true;
   RunResult r = RunBrindle(tree.path(), options);
   EXPECT_EQ(r.status, 1);
-  const std::string before = Lines(R"(: Home Directory is .
+  const std::string before =
+      Lines(R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kHeader) + R"(a                             1      1      0      0      1        2        1
+)" + std::string(kHeader) +
+            R"(a                             1      1      0      0      1        2        1
 )");
-  EXPECT_EQ(r.out, ConsoleBanner() + before + Lines(R"(Exception EInOutError in module brindle at 00401050.
+  EXPECT_EQ(r.out,
+            ConsoleBanner() + before + Lines(R"(Exception EInOutError in module brindle at 00401050.
 File access denied.
 
 )"));
-  EXPECT_EQ(r.log, LogBanner() + Lines(R"(: Home Directory is .
+  EXPECT_EQ(
+      r.log,
+      LogBanner() +
+          Lines(
+              R"(: Home Directory is .
 
 : Directory: .
-)" + std::string(kLogHeader) + R"(a                             1      1      0      0      1        2        1  0.000  0.000  1.000  1.000
+)" + std::string(kLogHeader) +
+              R"(a                             1      1      0      0      1        2        1  0.000  0.000  1.000  1.000
 )"));
 }
 

@@ -34,9 +34,9 @@ std::string Table(const std::string& dir) { return ": Directory: " + dir + "\n" 
 
 // The whole console of a run that completes.
 std::string Complete(const std::string& home, const std::string& tables, int dirs) {
-  return ConsoleBanner() + Lines(": Home Directory is " + home + "\n\n" + tables +
-                                 ": Directories scanned: " + std::to_string(dirs) +
-                                 "\n: === Brindle done.\n");
+  return ConsoleBanner() +
+         Lines(": Home Directory is " + home + "\n\n" + tables +
+               ": Directories scanned: " + std::to_string(dirs) + "\n: === Brindle done.\n");
 }
 
 class Windows : public testing::Test {
@@ -84,14 +84,15 @@ TEST_F(Windows, HiddenAndSystemEntriesAreLeftOut) {
   }
   RunResult r = RunBrindle(tree.path(), {"/S"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Complete(".",
-                            Table(".") + Row("a", Counts(2)) + Row("readonly", Counts(3)) +
-                                Table(".\\sub") + Row("z", Counts(4)) +
-                                Row(":sub (1)", Counts(4)) + "\n" +
-                                Row(":. (3)", "      3      3      0      0      3        9"
-                                              "        6") +
-                                "\n",
-                            2));
+  EXPECT_EQ(r.out,
+            Complete(".",
+                     Table(".") + Row("a", Counts(2)) + Row("readonly", Counts(3)) +
+                         Table(".\\sub") + Row("z", Counts(4)) + Row(":sub (1)", Counts(4)) + "\n" +
+                         Row(":. (3)",
+                             "      3      3      0      0      3        9"
+                             "        6") +
+                         "\n",
+                     2));
 }
 
 TEST_F(Windows, FileHeldExclusivelyByAnotherProgram) {
@@ -104,9 +105,9 @@ TEST_F(Windows, FileHeldExclusivelyByAnotherProgram) {
   EXPECT_EQ(r.out, ConsoleBanner() + Lines(before + kHeader + Row("a", Counts(2)) +
                                            "Exception EInOutError in module brindle.exe at "
                                            "00401050.\nI/O error 32.\n\n"));
-  EXPECT_EQ(r.log, LogBanner() + Lines(before + kLogHeader +
-                                       Row("a", std::string(Counts(2)) +
-                                                    "  0.000  0.000  1.000  1.000")));
+  EXPECT_EQ(r.log,
+            LogBanner() + Lines(before + kLogHeader +
+                                Row("a", std::string(Counts(2)) + "  0.000  0.000  1.000  1.000")));
 }
 
 // The command line as the user typed it, quotes and all: Wine's own start
@@ -116,10 +117,10 @@ TEST_F(Windows, ArgumentWithABlankArrivesWhole) {
   tree.Write("my src/a.c", Source(2));
   RunResult r = RunBrindle(tree.path(), {"root=my src"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Complete("my src",
-                            Table("my src") + Row("a", Counts(2)) +
-                                Row(":my src (1)", Counts(2)) + "\n",
-                            1));
+  EXPECT_EQ(
+      r.out,
+      Complete("my src",
+               Table("my src") + Row("a", Counts(2)) + Row(":my src (1)", Counts(2)) + "\n", 1));
 }
 
 // A raw command line handed to the program as it is: a quoted root that ends
@@ -130,15 +131,17 @@ TEST_F(Windows, RawCommandLine) {
   tree.Write("my src/a.c", Source(2));
   tree.Write("my src/b.cpp", Source(3));
   tree.Write("my src/lib/c.h", Source(4));
-  tree.Write("cmdline", R"(brindle.exe  "root=my src\" "")" "\t" R"(files="*.c;"*.h /S)");
+  tree.Write("cmdline", R"(brindle.exe  "root=my src\" "")"
+                        "\t"
+                        R"(files="*.c;"*.h /S)");
   RunResult r = RunHelper(tree.path(), {"launch", "Z:" + CurrentTarget().program, "cmdline"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, Complete("my src\\",
-                            Table("my src\\") + Row("a", Counts(2)) +
-                                Table("my src\\\\lib") + Row("c", Counts(4)) +
-                                Row(":lib (1)", Counts(4)) + "\n" +
-                                Row(": (2)", "      2      2      0      0      2        6"
-                                             "        4") +
+                            Table("my src\\") + Row("a", Counts(2)) + Table("my src\\\\lib") +
+                                Row("c", Counts(4)) + Row(":lib (1)", Counts(4)) + "\n" +
+                                Row(": (2)",
+                                    "      2      2      0      0      2        6"
+                                    "        4") +
                                 "\n",
                             2));
 }
@@ -151,13 +154,14 @@ TEST_F(Windows, PatternsMatchOnlyTheLongName) {
   tree.Write("a_rather_long_name.cpp", Source(3));
   tree.Write("y.cpp", Source(4));
   RunResult r = RunBrindle(tree.path());
-  EXPECT_EQ(r.out, Complete(".",
-                            Table(".") + Row("a_rather_long_name", Counts(3)) +
-                                Row("y", Counts(4)) +
-                                Row(":. (2)", "      2      2      0      0      2        7"
-                                              "        5") +
-                                "\n",
-                            1));
+  EXPECT_EQ(r.out,
+            Complete(".",
+                     Table(".") + Row("a_rather_long_name", Counts(3)) + Row("y", Counts(4)) +
+                         Row(":. (2)",
+                             "      2      2      0      0      2        7"
+                             "        5") +
+                         "\n",
+                     1));
 }
 
 // The collation ignores a soft hyphen, so it finds these two names equal;
@@ -170,8 +174,9 @@ TEST_F(Windows, NamesTheCollationFindsEqualAreTwoFiles) {
   RunResult r = RunBrindle(tree.path());
   EXPECT_EQ(r.out, Complete(".",
                             Table(".") + Row("a", Counts(2)) + Row("a\xAD", Counts(3)) +
-                                Row(":. (2)", "      2      2      0      0      2        5"
-                                              "        3") +
+                                Row(":. (2)",
+                                    "      2      2      0      0      2        5"
+                                    "        3") +
                                 "\n",
                             1));
 }
@@ -188,12 +193,12 @@ TEST_F(Windows, PathsLongerThan259Characters) {
   EXPECT_EQ(r.status, 0);
   const std::string dir = ".\\" + a + "\\" + b + "\\" + c;
   ASSERT_GT(dir.size() + 4, 259u);
-  EXPECT_EQ(r.out, Complete(".",
-                            Table(dir) + Row("x", Counts(2)) + Row(":" + c + " (1)", Counts(2)) +
-                                "\n" + Row(":" + b + " (1)", Counts(2)) + "\n" +
-                                Row(":" + a + " (1)", Counts(2)) + "\n" +
-                                Row(":. (1)", Counts(2)) + "\n",
-                            4));
+  EXPECT_EQ(r.out,
+            Complete(".",
+                     Table(dir) + Row("x", Counts(2)) + Row(":" + c + " (1)", Counts(2)) + "\n" +
+                         Row(":" + b + " (1)", Counts(2)) + "\n" +
+                         Row(":" + a + " (1)", Counts(2)) + "\n" + Row(":. (1)", Counts(2)) + "\n",
+                     4));
 }
 
 }  // namespace

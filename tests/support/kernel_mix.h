@@ -33,18 +33,20 @@ class MixWriter {
   void Indent(std::string& text, int maxTabs) { text.append(Below(maxTabs + 1), '\t'); }
 
   void Word(std::string& text) {
+    // clang-format off
     static const char* const kWords[] = {
         "dev", "priv", "ret", "struct", "int", "unsigned", "long", "flags", "size_t", "len",
         "buffer", "count", "i", "NULL", "err", "data", "spin_lock_irqsave", "offset",
         "page", "list_for_each_entry", "return", "const", "static", "void", "u32", "val",
         "kfree", "node", "mutex_unlock", "reg", "EINVAL", "pdev", "mask", "index"};
+    // clang-format on
     text += kWords[Below(sizeof kWords / sizeof kWords[0])];
   }
 
   // Identifiers and operators up to about `length` more bytes.
   void Tokens(std::string& text, size_t length) {
-    static const char* const kJoins[] = {" = ", "(", ", ", "->", ".", " + ", " & ", "[",
-                                         "]", ") ", " == ", " | ", "_", " < ", " *"};
+    static const char* const kJoins[] = {" = ", "(",  ", ",   "->",  ".", " + ", " & ", "[",
+                                         "]",   ") ", " == ", " | ", "_", " < ", " *"};
     const size_t end = text.size() + length;
     Word(text);
     while (text.size() < end) {
@@ -161,12 +163,14 @@ class MixWriter {
 
 // The lines per 10,000 that kernel_mix.h lists, but a block comment, which
 // writes 6.5 lines on average, weighs as much as its opening line.
+// clang-format off
 inline const MixWriter::Kind MixWriter::kKinds[] = {
     {1254, &MixWriter::Blank},         {1761, &MixWriter::Preprocessor},
     {138, &MixWriter::BlockComment},   {206, &MixWriter::CommentLine},
     {170, &MixWriter::CodeThenComment}, {136, &MixWriter::LineComment},
     {10, &MixWriter::CodeThenLineComment}, {5548, &MixWriter::Code},
 };
+// clang-format on
 
 inline void MixWriter::Line(std::string& text) {
   int kind = Below(kWeights);

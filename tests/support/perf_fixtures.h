@@ -59,10 +59,9 @@ inline std::string CLikeText(size_t size, uint32_t seed = 1) {
 // Reports bytes per iteration both ways: Google Benchmark's own bytes/s
 // (binary prefixes) and a decimal MB/s column.
 inline void ReportBytes(benchmark::State& state, size_t bytes) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(bytes));
-  state.counters["MB/s"] = benchmark::Counter(
-      static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A scratch directory, removed with everything in it at exit.

@@ -9,10 +9,10 @@
 namespace brindle::report {
 
 // Each on one line: tests/package_test.sh reads them from here.
-constexpr char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
-constexpr char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n";
+// clang-format off
+constexpr char kHeader[] = ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
+constexpr char kLogHeader[] = ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n";
+// clang-format on
 
 // The label column's width.
 constexpr size_t kLabelWidth = 24;

@@ -134,9 +134,12 @@ class EveryScan : public testing::TestWithParam<ScanKind> {
   void TearDown() override { UseScan(AvailableScans().back()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    , EveryScan, testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon),
-    [](const testing::TestParamInfo<ScanKind>& info) { return std::string(ScanName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, EveryScan,
+                         testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2,
+                                         ScanKind::Avx512, ScanKind::Neon),
+                         [](const testing::TestParamInfo<ScanKind>& info) {
+                           return std::string(ScanName(info.param));
+                         });
 
 TEST_P(EveryScan, LineTable) {
   for (const LineCase& c : kLineCases) {
@@ -315,7 +318,8 @@ TEST(CountCodeChars, RunsOfSpacesCountOnceAndTheLastCharacterNever) {
 
 TEST(UseScanNamed, TakesTheNamesOfTheAvailableScansOnly) {
   const ScanKind before = ActiveScan();
-  for (ScanKind kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon}) {
+  for (ScanKind kind :
+       {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Avx512, ScanKind::Neon}) {
     EXPECT_EQ(UseScanNamed(ScanName(kind)), ScanAvailable(kind)) << ScanName(kind);
     if (ScanAvailable(kind)) {
       EXPECT_EQ(ActiveScan(), kind);

@@ -24,6 +24,14 @@ bool ProcessorHasAvx2() {
 }
 #endif
 
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+bool ProcessorHasAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+}
+#endif
+
 // The scan of `kind`, or null when it is unavailable.
 ScanFunction ScanFor(ScanKind kind) {
   switch (kind) {
@@ -41,6 +49,12 @@ ScanFunction ScanFor(ScanKind kind) {
 #else
       return nullptr;
 #endif
+    case ScanKind::Avx512:
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+      return ProcessorHasAvx512() ? ScanLinesAvx512 : nullptr;
+#else
+      return nullptr;
+#endif
     case ScanKind::Neon:
 #if defined(BRINDLE_HAVE_NEON_CHUNKS)
       return ScanLinesNeon;
@@ -51,7 +65,9 @@ ScanFunction ScanFor(ScanKind kind) {
   return nullptr;
 }
 
-constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon};
+// Slowest first; the last available one is the default.
+constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Avx512,
+                               ScanKind::Neon};
 
 struct Active {
   ScanKind kind;
@@ -79,6 +95,8 @@ const char* ScanName(ScanKind kind) {
       return "sse2";
     case ScanKind::Avx2:
       return "avx2";
+    case ScanKind::Avx512:
+      return "avx512";
     case ScanKind::Neon:
       return "neon";
   }

@@ -19,9 +19,9 @@ namespace brindle {
 
 // Every scan gives the same counts; they differ only in speed. The fastest
 // one this build and processor have is used unless another is chosen.
-enum class ScanKind { Scalar, Sse2, Avx2, Neon };
+enum class ScanKind { Scalar, Sse2, Avx2, Avx512, Neon };
 
-// "scalar", "sse2", "avx2", "neon": the names BRINDLE_SCAN takes.
+// "scalar", "sse2", "avx2", "avx512", "neon": the names BRINDLE_SCAN takes.
 const char* ScanName(ScanKind kind);
 // The scan called `name`, available or not; nothing for a name no scan has.
 std::optional<ScanKind> ScanNamed(std::string_view name);
@@ -64,6 +64,9 @@ size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target)
 #endif
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
 size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target);
+#endif
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+size_t ScanLinesAvx512(const unsigned char* s, size_t n, const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_NEON_CHUNKS)
 size_t ScanLinesNeon(const unsigned char* s, size_t n, const ScanTarget& target);

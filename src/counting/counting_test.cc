@@ -237,7 +237,8 @@ std::string AnyBytes(std::mt19937& rng) {
   return bytes;
 }
 
-TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
+// Random text of each kind against the literal rules, with the scan in use.
+void ExpectRandomTextAgrees() {
   struct Kind {
     const char* name;
     std::string (*make)(std::mt19937&);
@@ -258,6 +259,18 @@ TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
     }
   }
 }
+
+TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) { ExpectRandomTextAgrees(); }
+
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+// The sse2 scan of a processor without POPCNT, which this one may not be.
+TEST(Sse2WithoutPopcnt, AgreesWithTheLiteralRulesOnRandomText) {
+  const ScanKind before = ActiveScan();
+  UseScanFunction(ScanKind::Sse2, ScanLinesSse2);
+  ExpectRandomTextAgrees();
+  UseScan(before);
+}
+#endif
 
 // Lines with tens of thousands of markers: each must take time linear in
 // its length. A quadratic classifier would take minutes here.

@@ -131,21 +131,21 @@ inline void AddPlainLines(Counters& counts, const LineSums& sums, bool inComment
   counts.Terminators += sums.semicolons - sums.shortSemicolons;
 }
 
-// One line without markers, blank unless `hasText`.
+// One line without markers, blank unless `hasText`: what AddPlainPiece or
+// AddPieceInComment gives it, added without a branch.
 inline void AddPlainLine(Counters& counts, bool inComment, bool hasText, int64_t length,
                          int64_t pairs, int64_t semicolons) {
-  const bool isShort = hasText && IsShortPiece(length);
-  LineSums one;
-  one.lines = 1;
-  one.textLines = hasText;
-  one.length = length;
-  one.pairs = pairs;
-  one.semicolons = semicolons;
-  one.shortLines = isShort;
-  one.shortLength = isShort ? length : 0;
-  one.shortPairs = isShort ? pairs : 0;
-  one.shortSemicolons = isShort ? semicolons : 0;
-  AddPlainLines(counts, one, inComment);
+  const bool isPiece = hasText && !inComment;
+  const bool isShort = isPiece && IsShortPiece(length);
+  const bool isCode = isPiece && !isShort;
+  counts.TotalLines += 1;
+  counts.TotalChars += length;
+  counts.BlankLines += !hasText | isShort;
+  counts.CommentLines += hasText && inComment;
+  counts.CodeLines += isCode;
+  counts.CodeChars += isShort ? length : 0;
+  counts.CodeChars += isCode ? CodeChars(length, pairs) : 0;
+  counts.Terminators += isCode ? semicolons : 0;
 }
 
 // The same decision over 64 lines at once, as bit masks: `firsts` and `lasts`
@@ -160,15 +160,14 @@ inline uint64_t ShortLineFirsts(uint64_t firsts, uint64_t lasts) {
   return firsts & near;
 }
 
-// The bytes of the short lines whose firsts are `shortFirsts`, from each
-// first text up to its last.
-inline uint64_t ShortLineBytes(uint64_t shortFirsts, uint64_t lasts) {
-  uint64_t bytes = shortFirsts;
-  uint64_t growing = shortFirsts & ~lasts;
+// The bytes of the short lines whose firsts are `shortFirsts` after their
+// first text, up to their last: none where a short piece has one character.
+inline uint64_t ShortLineInnerBytes(uint64_t shortFirsts, uint64_t lasts) {
+  uint64_t bytes = 0;
+  uint64_t growing = shortFirsts;
   for (int64_t d = 1; d < MinCodeLength - 1; ++d) {
-    growing <<= 1;
+    growing = (growing & ~lasts) << 1;
     bytes |= growing;
-    growing &= ~lasts;
   }
   return bytes;
 }

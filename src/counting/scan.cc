@@ -16,6 +16,13 @@ size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& targe
 
 namespace {
 
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+bool ProcessorHasPopcnt() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
+}
+#endif
+
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
 bool ProcessorHasAvx2() {
   __builtin_cpu_init();
@@ -39,7 +46,7 @@ ScanFunction ScanFor(ScanKind kind) {
       return ScanLinesScalar;
     case ScanKind::Sse2:
 #if defined(BRINDLE_HAVE_SSE2_CHUNKS)
-      return ScanLinesSse2;
+      return ProcessorHasPopcnt() ? ScanLinesSse2Popcnt : ScanLinesSse2;
 #else
       return nullptr;
 #endif
@@ -134,5 +141,7 @@ bool UseScanNamed(std::string_view name) {
 ScanKind ActiveScan() { return Current().kind; }
 
 ScanFunction CurrentScan() { return Current().scan; }
+
+void UseScanFunction(ScanKind kind, ScanFunction scan) { Current() = Active{kind, scan}; }
 
 }  // namespace brindle

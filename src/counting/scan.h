@@ -58,9 +58,16 @@ using ScanFunction = size_t (*)(const unsigned char* s, size_t n, const ScanTarg
 // The scan in use.
 ScanFunction CurrentScan();
 
+// For the tests: `scan` as the scan of `kind`, such as a build of it for a
+// processor other than this one; `kind` must be available here.
+void UseScanFunction(ScanKind kind, ScanFunction scan);
+
 size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& target);
 #if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+// The sse2 scan, with POPCNT where the processor has it; ScanLinesSse2 is the
+// one for processors without it.
 size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target);
+size_t ScanLinesSse2Popcnt(const unsigned char* s, size_t n, const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
 size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target);

@@ -35,8 +35,18 @@ namespace {
 // The rules for one marker-free line, as the line counter applies them.
 void AddLineByRules(Counters& counts, bool inComment, std::string_view line) {
   const std::string_view text = Trim(line);
-  AddPlainLine(counts, inComment, !text.empty(), static_cast<int64_t>(text.size()),
-               CountSpacePairs(text), CountTerminators(text));
+  counts.TotalLines += 1;
+  if (text.empty()) {
+    counts.BlankLines += 1;
+    return;
+  }
+  counts.TotalChars += static_cast<int64_t>(text.size());
+  if (inComment) {
+    AddPieceInComment(counts);
+  } else {
+    AddPlainPiece(counts, static_cast<int64_t>(text.size()), CountSpacePairs(text),
+                  CountTerminators(text));
+  }
 }
 
 // Bytes without "/" or CR, with the runs of blanks and the one-character

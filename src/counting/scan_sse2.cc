@@ -1,5 +1,8 @@
 // The chunk scan built for SSE2, which every x86-64 processor has, so it
-// needs no target region.
+// needs no target region; and built again for the processors that also have
+// the POPCNT instruction (nearly all), which counts a mask's bits in one
+// instruction instead of a dozen. Both are the sse2 scan: the processor
+// decides which one runs.
 #include <cstring>
 
 #include "counting/chunk_masks.h"
@@ -21,39 +24,7 @@ BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
   return (x * 0x0101010101010101u) >> 56;
 }
 
-BRINDLE_ALWAYS_INLINE uint64_t Reverse(uint64_t x) {
-  x = ((x >> 1) & 0x5555555555555555u) | ((x & 0x5555555555555555u) << 1);
-  x = ((x >> 2) & 0x3333333333333333u) | ((x & 0x3333333333333333u) << 2);
-  x = ((x >> 4) & 0x0f0f0f0f0f0f0f0fu) | ((x & 0x0f0f0f0f0f0f0f0fu) << 4);
-  return __builtin_bswap64(x);
-}
-
-// Every x86-64 processor has SSE2: sixteen bytes per compare.
-BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* s) {
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i above32 = _mm_set1_epi8(33);
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i semicolon = _mm_set1_epi8(';');
-  const __m128i slash = _mm_set1_epi8('/');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  ChunkMasks m;
-  for (int k = 0; k < kChunkSize / 16; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
-    auto bits = [&](__m128i eq) {
-      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(eq))) << (16 * k);
-    };
-    m.LineFeed |= bits(_mm_cmpeq_epi8(v, lineFeed));
-    // Unsigned: max(c, 33) == c exactly when c > 32, bytes 128-255 included.
-    m.Text |= bits(_mm_cmpeq_epi8(_mm_max_epu8(v, above32), v));
-    m.Space |= bits(_mm_cmpeq_epi8(v, space));
-    m.Semicolon |= bits(_mm_cmpeq_epi8(v, semicolon));
-    m.Slash |= bits(_mm_cmpeq_epi8(v, slash));
-    m.CarriageReturn |= bits(_mm_cmpeq_epi8(v, carriageReturn));
-  }
-  return m;
-}
-
-#include "counting/scan_lines.inc"
+#include "counting/scan_sse2.inc"
 
 }  // namespace sse2
 
@@ -64,4 +35,23 @@ size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target)
 }
 
 }  // namespace brindle
+
+#include "counting/popcnt_begin.h"
+namespace brindle {
+namespace sse2_popcnt {
+
+BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
+  return static_cast<uint64_t>(__builtin_popcountll(x));
+}
+
+#include "counting/scan_sse2.inc"
+
+}  // namespace sse2_popcnt
+
+size_t ScanLinesSse2Popcnt(const unsigned char* s, size_t n, const ScanTarget& target) {
+  return sse2_popcnt::ScanLines(s, n, target);
+}
+
+}  // namespace brindle
+#include "counting/popcnt_end.h"
 #endif

@@ -211,6 +211,13 @@ TEST(ReadReport, Trees) {
                         Sum(":. (3)", 3),
                     1)),
        "D . (3) 3\n M ./:x (1) 1\n M ./: Directory: x 1\n M ./: Directories scanned: 1 1\n"},
+      // The Windows build cuts names at \ and :, so its reader must not cut
+      // the labels of a POSIX report there.
+      {"labels holding the other build's delimiters",
+       Ends(Console(".",
+                    ": Directory: .\n" + std::string(kHeader) + Row("a\\b:c", 1) + Sum(":. (1)", 1),
+                    1)),
+       "D . (1) 1\n M ./a\\b:c 1\n"},
       {"a directory named like a summary label",
        Ends(Console(".",
                     ": Directory: ./lib (2)\n" + std::string(kHeader) + Row("a", 1) +

@@ -1,10 +1,14 @@
 #include "brindle/tree_steps.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +48,9 @@ class Tree {
 std::string Steps(const Settings& settings, size_t filesAhead) {
   TreeSteps steps(settings, filesAhead);
   std::string text;
-  Step step;
   bool root = true;
-  while (steps.Next(step)) {
+  while (std::optional<Step> next = steps.Next()) {
+    const Step& step = *next;
     switch (step.kind) {
       case Step::Kind::Enter:
         text += root ? "[" : "[" + step.name + " ";
@@ -83,9 +87,10 @@ TEST(TreeSteps, TheReportsOrderWhateverTheFilesOpenAhead) {
   }
 }
 
-// Reads the whole file that a step holds, as CountFile does: up to its size.
+// Reads the whole file that a step holds, as CountFile does: up to its size
+// at its turn.
 std::string ReadAll(Step& step) {
-  std::string bytes(static_cast<size_t>(step.file->Size()), '\0');
+  std::string bytes(static_cast<size_t>(step.file->CurrentSize()), '\0');
   size_t got = 0;
   while (got < bytes.size()) {
     size_t n = step.file->Read(&bytes[got], bytes.size() - got);
@@ -95,22 +100,27 @@ std::string ReadAll(Step& step) {
   return bytes;
 }
 
-TEST(TreeSteps, AFileOpenedAheadIsReadToTheSizeItHadThen) {
-  Tree tree;
-  for (const char* name : {"a.c", "b.c", "c.c", "d.c", "e.c", "f.c"}) tree.Write(name, "x;\n");
-  TreeSteps steps(tree.Walk(false), 3);
-  Step enter, a;
-  ASSERT_TRUE(steps.Next(enter));
-  ASSERT_TRUE(steps.Next(a));
-  ASSERT_EQ(a.name, "a.c");
-  // b.c, c.c and d.c are open now; e.c and f.c are not.
-  fs::resize_file(tree.At("b.c"), 1);
-  tree.Write("c.c", "x;\ny;\n");
-  tree.Write("e.c", "x;\ny;\n");
-  std::vector<std::string> read;
-  Step step;
-  while (steps.Next(step) && step.kind == Step::Kind::File) read.push_back(ReadAll(step));
-  EXPECT_EQ(read, (std::vector<std::string>{"(ended at 1)", "x;\n", "x;\n", "x;\ny;\n", "x;\n"}));
+// A file opened ahead is read as it is at its turn, however it changed
+// since its opening, as one opened at its turn is.
+TEST(TreeSteps, AFileOpenedAheadIsReadAsItIsAtItsTurn) {
+  for (size_t ahead : {0, 3, 32}) {
+    SCOPED_TRACE(ahead);
+    Tree tree;
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c", "e.c", "f.c"}) tree.Write(name, "x;\n");
+    TreeSteps steps(tree.Walk(false), ahead);
+    ASSERT_TRUE(steps.Next());
+    std::optional<Step> a = steps.Next();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->name, "a.c");
+    fs::resize_file(tree.At("b.c"), 1);
+    tree.Write("c.c", "x;\ny;\n");
+    tree.Write("e.c", "x;\ny;\n");
+    std::vector<std::string> read;
+    while (std::optional<Step> step = steps.Next()) {
+      if (step->kind == Step::Kind::File) read.push_back(ReadAll(*step));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"x", "x;\ny;\n", "x;\n", "x;\ny;\n", "x;\n"}));
+  }
 }
 
 // Opened one at a time, so the file can go between the listing and its
@@ -119,19 +129,86 @@ TEST(TreeSteps, AFileThatCannotBeOpenedFailsOnlyAtItsTurn) {
   Tree tree;
   for (const char* name : {"a.c", "b.c", "c.c"}) tree.Write(name, "x;\n");
   TreeSteps steps(tree.Walk(false), 0);
-  Step enter, a, b, c;
-  ASSERT_TRUE(steps.Next(enter));
-  ASSERT_TRUE(steps.Next(a));
-  ASSERT_TRUE(a.file);
+  ASSERT_TRUE(steps.Next());
+  std::optional<Step> a = steps.Next();
+  ASSERT_TRUE(a && a->file);
   fs::remove(tree.At("b.c"));
-  ASSERT_TRUE(steps.Next(b));
-  EXPECT_EQ(b.name, "b.c");
-  EXPECT_FALSE(b.file);
-  ASSERT_TRUE(b.openError);
-  EXPECT_EQ(b.openError->site, FailSite::SourceOpen);
-  EXPECT_EQ(ErrorText(b.openError->code), "File not found");
-  ASSERT_TRUE(steps.Next(c));
-  EXPECT_TRUE(c.file);
+  std::optional<Step> b = steps.Next();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->name, "b.c");
+  EXPECT_FALSE(b->file);
+  ASSERT_TRUE(b->openError);
+  EXPECT_EQ(b->openError->site, FailSite::SourceOpen);
+  EXPECT_EQ(ErrorText(b->openError->code), "File not found");
+  std::optional<Step> c = steps.Next();
+  ASSERT_TRUE(c && c->file);
+}
+
+// Descriptors held by others, so that only the root's and one more are
+// free: every open ahead is refused, and each file is opened at its turn
+// instead, so the steps come as they do with descriptors to spare.
+TEST(TreeSteps, AnOpenRefusedAheadIsTriedAgainAtItsTurn) {
+  Tree tree;
+  for (int i = 10; i < 30; ++i) tree.Write("m" + std::to_string(i) + ".c", "x;\n");
+  const std::string all = Steps(tree.Walk(false), 0);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit lowered = saved;
+  lowered.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+  // Two free: the directory held, and a file or the directory's listing.
+  for (int i = 0; i < 2 && !held.empty(); ++i) {
+    ::close(held.back());
+    held.pop_back();
+  }
+  std::string text;
+  {
+    TreeSteps steps(tree.Walk(false), 32);
+    while (std::optional<Step> step = steps.Next()) {
+      if (step->kind == Step::Kind::Enter) {
+        text += "[";
+      } else if (step->kind == Step::Kind::File) {
+        EXPECT_TRUE(step->file) << step->name;
+        EXPECT_FALSE(step->openError) << step->name;
+        text += step->name + " ";
+      } else {
+        text += step->kind == Step::Kind::FilesDone ? "|" : "]";
+      }
+    }
+  }
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(text, all);
+}
+
+// A directory that cannot be listed for lack of descriptors ends the walk
+// with its Enter step carrying the failure, after every step before it.
+TEST(TreeSteps, AListingWithoutDescriptorsEndsTheWalkAtItsTurn) {
+  Tree tree;
+  tree.Write("a.c", "x;\n");
+  tree.Write("sub/b.c", "x;\n");
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit lowered = saved;
+  lowered.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+  // One free: the root is opened, but a listing needs one more.
+  ::close(held.back());
+  held.pop_back();
+  std::vector<std::string> seen;
+  {
+    TreeSteps steps(tree.Walk(true), 32);
+    while (std::optional<Step> step = steps.Next()) {
+      seen.push_back(step->openError ? ErrorText(step->openError->code) : step->name);
+    }
+  }
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Too many open files"}));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "brindle/tree_steps.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,64 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "brindle/tree_steps_fixture.h"
+
 namespace brindle {
 namespace {
-
-namespace fs = std::filesystem;
-
-class Tree {
- public:
-  Tree() {
-    path_ = fs::temp_directory_path() / ("brindle-steps-" + std::to_string(std::rand()) + "-" +
-                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(path_);
-  }
-  ~Tree() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << bytes;
-  }
-  fs::path At(const std::string& relative) const { return path_ / relative; }
-  Settings Walk(bool recursive) const {
-    Settings settings;
-    settings.RootDir = path_.string();
-    settings.Recursive = recursive;
-    return settings;
-  }
-
- private:
-  fs::path path_;
-};
-
-// The steps as text: "[" entering, "]" leaving, "|" the end of the files.
-std::string Steps(const Settings& settings, size_t filesAhead) {
-  TreeSteps steps(settings, filesAhead);
-  std::string text;
-  bool root = true;
-  while (std::optional<Step> next = steps.Next()) {
-    const Step& step = *next;
-    switch (step.kind) {
-      case Step::Kind::Enter:
-        text += root ? "[" : "[" + step.name + " ";
-        root = false;
-        break;
-      case Step::Kind::File:
-        EXPECT_TRUE(step.file) << step.name;
-        text += step.name + " ";
-        break;
-      case Step::Kind::FilesDone:
-        text += "|";
-        break;
-      case Step::Kind::Leave:
-        text += "]";
-        break;
-    }
-  }
-  return text;
-}
 
 TEST(TreeSteps, TheReportsOrderWhateverTheFilesOpenAhead) {
   Tree tree;
@@ -142,73 +85,6 @@ TEST(TreeSteps, AFileThatCannotBeOpenedFailsOnlyAtItsTurn) {
   EXPECT_EQ(ErrorText(b->openError->code), "File not found");
   std::optional<Step> c = steps.Next();
   ASSERT_TRUE(c && c->file);
-}
-
-// Descriptors held by others, so that only the root's and one more are
-// free: every open ahead is refused, and each file is opened at its turn
-// instead, so the steps come as they do with descriptors to spare.
-TEST(TreeSteps, AnOpenRefusedAheadIsTriedAgainAtItsTurn) {
-  Tree tree;
-  for (int i = 10; i < 30; ++i) tree.Write("m" + std::to_string(i) + ".c", "x;\n");
-  const std::string all = Steps(tree.Walk(false), 0);
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  struct rlimit lowered = saved;
-  lowered.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  std::vector<int> held;
-  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
-  // Two free: the directory held, and a file or the directory's listing.
-  for (int i = 0; i < 2 && !held.empty(); ++i) {
-    ::close(held.back());
-    held.pop_back();
-  }
-  std::string text;
-  {
-    TreeSteps steps(tree.Walk(false), 32);
-    while (std::optional<Step> step = steps.Next()) {
-      if (step->kind == Step::Kind::Enter) {
-        text += "[";
-      } else if (step->kind == Step::Kind::File) {
-        EXPECT_TRUE(step->file) << step->name;
-        EXPECT_FALSE(step->openError) << step->name;
-        text += step->name + " ";
-      } else {
-        text += step->kind == Step::Kind::FilesDone ? "|" : "]";
-      }
-    }
-  }
-  for (int fd : held) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(text, all);
-}
-
-// A directory that cannot be listed for lack of descriptors ends the walk
-// with its Enter step carrying the failure, after every step before it.
-TEST(TreeSteps, AListingWithoutDescriptorsEndsTheWalkAtItsTurn) {
-  Tree tree;
-  tree.Write("a.c", "x;\n");
-  tree.Write("sub/b.c", "x;\n");
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  struct rlimit lowered = saved;
-  lowered.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  std::vector<int> held;
-  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
-  // One free: the root is opened, but a listing needs one more.
-  ::close(held.back());
-  held.pop_back();
-  std::vector<std::string> seen;
-  {
-    TreeSteps steps(tree.Walk(true), 32);
-    while (std::optional<Step> step = steps.Next()) {
-      seen.push_back(step->openError ? ErrorText(step->openError->code) : step->name);
-    }
-  }
-  for (int fd : held) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Too many open files"}));
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+#include "diff/console_writer.h"
+
+#include <array>
+
+#include "diff/largest.h"
+#include "metrics/metrics.h"
+#include "metrics/ratio.h"
+
+namespace brindle::diff {
+namespace {
+
+constexpr char kEol[] = "\r\n";
+
+// The column headers brindle writes, without their line ends, and the width
+// of each field read off them: a field ends where its label does, so the
+// rows line up under brindle's own header.
+struct Header {
+  std::string Console;
+  std::string CommentRatio;  // the log's first ratio label, with its space
+  std::array<size_t, kColumnCount> Widths{};
+
+  Header() {
+    std::string log;
+    PrintHeader(Console, log);
+    Console.resize(Console.size() - 2);
+    CommentRatio = log.substr(Console.size(), log.find(' ', Console.size() + 1) - Console.size());
+    size_t start = NameWidth;
+    for (size_t i = 0, pos = start; i < Widths.size(); ++i) {
+      pos = Console.find_first_not_of(' ', pos);
+      pos = Console.find(' ', pos);
+      if (pos == std::string::npos) pos = Console.size();
+      Widths[i] = pos - start;
+      start = pos;
+    }
+  }
+};
+
+const Header& TheHeader() {
+  static const Header header;
+  return header;
+}
+
+// A number wider than its field is written in full, after one space, so
+// figures never run together.
+void AppendField(std::string& row, const std::string& text, size_t width) {
+  if (text.size() < width) {
+    row.append(width - text.size(), ' ');
+  } else if (!row.empty() && row.back() != ' ') {
+    row += ' ';
+  }
+  row += text;
+}
+
+std::string Signed(int64_t value) {
+  if (value == 0) return "0";
+  return (value > 0 ? "+" : "") + std::to_string(value);
+}
+
+std::string Label(std::string label) {
+  if (label.size() < NameWidth) label.resize(NameWidth, ' ');
+  return label;
+}
+
+void AppendCounters(std::string& row, const Counters& counts, bool signs) {
+  for (int c = 0; c < kColumnCount; ++c) {
+    const int64_t value = counts.*kColumns[c];
+    AppendField(row, signs ? Signed(value) : std::to_string(value), TheHeader().Widths[c]);
+  }
+}
+
+void AppendChangeRow(std::string& out, const std::string& label, const DiffNode& node) {
+  std::string row = Label(label);
+  AppendCounters(row, Change(node), true);
+  row += ' ';
+  row += StatusName(node.State);
+  out += row;
+  out += kEol;
+}
+
+void WriteHeading(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
+  out += ": === brindle-diff";
+  out += kEol;
+  out += ": Before: " + options.BeforeName + ", root " + tree.BeforeRoot + kEol;
+  out += ": After:  " + options.AfterName + ", root " + tree.AfterRoot + kEol;
+  out += kEol;
+}
+
+// The root's counters on each side and their change, with the comment lines
+// per code line of each side.
+void WriteTotals(const UnionTree& tree, std::string& out) {
+  const Header& header = TheHeader();
+  out += header.Console + header.CommentRatio + kEol;
+  const DiffNode& root = tree.Root();
+  for (const Counters* side : {&root.Before, &root.After}) {
+    std::string row = Label(side == &root.Before ? "before" : "after");
+    AppendCounters(row, *side, false);
+    // The ratio comes padded to its field; only one that fills it needs a space.
+    const std::string ratio = FormatRatio(side->CommentLines, side->CodeLines);
+    if (ratio[0] != ' ' && row.back() != ' ') row += ' ';
+    row += ratio;
+    out += row + kEol;
+  }
+  std::string row = Label("change");
+  AppendCounters(row, Change(root), true);
+  out += row + kEol + kEol;
+}
+
+void WriteLargest(const UnionTree& tree, const std::vector<int32_t>& walk,
+                  const ConsoleOptions& options, std::string& out) {
+  const std::vector<int32_t> largest = LargestChanges(tree, walk, options.By, options.Largest);
+  if (largest.empty()) return;
+  out += std::string(": Largest changes by ") + ColumnLabel(options.By) + ":" + kEol;
+  out += TheHeader().Console + kEol;
+  for (int32_t index : largest) {
+    AppendChangeRow(out, tree.PathOf(index), tree.Nodes[static_cast<size_t>(index)]);
+  }
+  out += kEol;
+}
+
+// One table per directory in walk order, as brindle writes them: a heading
+// and rows where the directory has modules to show, its summary row after
+// everything below it.
+void WriteTables(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
+  const auto shown = [&](const DiffNode& node) {
+    return options.All || node.State != Status::Same;
+  };
+  struct Frame {
+    int32_t Node;
+    size_t Next;  // the next child to look at
+    size_t PathLength;
+  };
+  std::string path;
+  std::vector<Frame> stack;
+  const auto open = [&](int32_t index) {
+    const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
+    bool heading = false;
+    for (int32_t child : dir.Children) {
+      const DiffNode& module = tree.Nodes[static_cast<size_t>(child)];
+      if (module.Kind != NodeKind::Module || !shown(module)) continue;
+      if (!heading) {
+        out += ": Directory: " + (path.empty() ? std::string(".") : path) + kEol;
+        out += TheHeader().Console + kEol;
+        heading = true;
+      }
+      AppendChangeRow(out, module.Name, module);
+    }
+    stack.push_back({index, 0, path.size()});
+  };
+  if (!shown(tree.Root())) return;
+  open(0);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const DiffNode& dir = tree.Nodes[static_cast<size_t>(frame.Node)];
+    if (frame.Next == dir.Children.size()) {
+      path.resize(frame.PathLength);
+      AppendChangeRow(out, ":" + (frame.Node == 0 ? std::string(".") : dir.Name), dir);
+      out += kEol;
+      stack.pop_back();
+      continue;
+    }
+    const int32_t child = dir.Children[frame.Next++];
+    const DiffNode& sub = tree.Nodes[static_cast<size_t>(child)];
+    if (sub.Kind != NodeKind::Directory || !shown(sub)) continue;
+    path.resize(frame.PathLength);
+    if (!path.empty()) path += '/';
+    path += sub.Name;
+    open(child);  // may grow the stack, so `frame` is not used after it
+  }
+}
+
+void WriteClosing(const UnionTree& tree, std::string& out) {
+  int64_t counts[4] = {};
+  for (const DiffNode& node : tree.Nodes) {
+    if (node.Kind == NodeKind::Module) ++counts[static_cast<int>(node.State)];
+  }
+  out += ": Modules: " + std::to_string(counts[static_cast<int>(Status::Changed)]) + " changed, " +
+         std::to_string(counts[static_cast<int>(Status::Added)]) + " added, " +
+         std::to_string(counts[static_cast<int>(Status::Removed)]) + " removed" + kEol;
+}
+
+}  // namespace
+
+void WriteConsole(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
+  WriteHeading(tree, options, out);
+  WriteTotals(tree, out);
+  WriteLargest(tree, WalkOrder(tree), options, out);
+  WriteTables(tree, options, out);
+  WriteClosing(tree, out);
+}
+
+}  // namespace brindle::diff

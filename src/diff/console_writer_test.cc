@@ -111,7 +111,8 @@ TEST(Console, AllShowsWhatStayedTheSame) {
 // However wide the numbers, each field keeps a space before it.
 TEST(Console, FiguresNeverRunTogether) {
   const int64_t big = 123456789012;
-  map::Counters huge = {big, big, big, big, big, big, big};
+  Counters huge;
+  for (auto column : kColumns) huge.*column = big;
   const UnionTree tree = BuildUnion(MakeTree({{"x", Lines(0)}}, "./v1"),
                                     MakeTree({{"a_really_long_module_name", huge}}, "./v2"));
   ConsoleOptions options;
@@ -133,8 +134,8 @@ TEST(Console, FiguresNeverRunTogether) {
 }
 
 TEST(Console, LargestByAnotherColumn) {
-  map::Counters commented = Lines(1);
-  commented[map::Commt] = 5;
+  Counters commented = Lines(1);
+  commented.CommentLines = 5;
   const UnionTree tree = BuildUnion(MakeTree({{"a", Lines(1)}, {"b", Lines(1)}}, "./v1"),
                                     MakeTree({{"a", Lines(9)}, {"b", commented}}, "./v2"));
   ConsoleOptions options;

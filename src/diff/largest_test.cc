@@ -17,8 +17,8 @@ std::string Paths(const UnionTree& tree, const std::vector<int32_t>& nodes) {
 }
 
 TEST(Largest, RanksModulesByTheAbsoluteChangeOfAColumn) {
-  map::Counters comments = Lines(1);
-  comments[map::Commt] = 9;
+  Counters comments = Lines(1);
+  comments.CommentLines = 9;
   const UnionTree tree = BuildUnion(MakeTree({{"same", Lines(4)},
                                               {"lib/grew", Lines(1)},
                                               {"lib/shrank", Lines(9)},

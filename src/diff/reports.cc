@@ -1,8 +1,8 @@
 #include "diff/reports.h"
 
 #include "map/files.h"
-#include "map/report_reader.h"
 #include "platform/platform.h"
+#include "report/report_reader.h"
 
 namespace brindle::diff {
 
@@ -14,8 +14,8 @@ bool LoadReport(const std::string& path, const std::string& shownName, ReportTre
     error = "cannot read " + shownName + ": " + reason;
     return false;
   }
-  map::ReadError problem;
-  if (!map::ReadReport(text, kPathSeparator, tree, problem)) {
+  report::ReadError problem;
+  if (!report::ReadReport(text, kPathSeparator, tree, problem)) {
     error = shownName + ":" + std::to_string(problem.Line) + ": " + problem.Message;
     return false;
   }
@@ -24,14 +24,12 @@ bool LoadReport(const std::string& path, const std::string& shownName, ReportTre
 
 Counters CountersOf(const ReportNode& node) {
   Counters c;
-  c.TotalLines = node.Counts[map::Total];
-  c.CodeLines = node.Counts[map::Code];
-  c.CommentLines = node.Counts[map::Commt];
-  c.BlankLines = node.Counts[map::Blank];
-  c.Terminators = node.Counts[map::Termn];
-  c.TotalChars = node.Counts[map::TotChars];
-  c.CodeChars = node.Counts[map::CodeChar];
+  for (int column = 0; column < kColumnCount; ++column) c.*kColumns[column] = node.Counts[column];
   return c;
+}
+
+void SetCounters(ReportNode& node, const Counters& counts) {
+  for (int c = 0; c < kColumnCount; ++c) node.Counts[c] = counts.*kColumns[c];
 }
 
 }  // namespace brindle::diff

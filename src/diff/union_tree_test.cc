@@ -12,7 +12,7 @@ namespace {
 
 using testing::Lines;
 using testing::MakeTree;
-using Modules = std::vector<std::pair<std::string, map::Counters>>;
+using Modules = std::vector<std::pair<std::string, Counters>>;
 
 // The union in walk order, one "path status" per node, directories marked
 // with a "/" after their path.
@@ -116,9 +116,10 @@ TEST(UnionTree, DeepChain) {
   for (ReportTree& tree : trees) {
     int32_t dir = 0;
     for (int i = 0; i < kDepth; ++i) dir = tree.AddChild(dir, NodeKind::Directory, "d");
-    tree.Nodes[static_cast<size_t>(tree.AddChild(dir, NodeKind::Module, "a"))].Counts[0] = 1;
+    SetCounters(tree.Nodes[static_cast<size_t>(tree.AddChild(dir, NodeKind::Module, "a"))],
+                Lines(1));
   }
-  trees[1].Nodes.back().Counts[0] = 2;
+  SetCounters(trees[1].Nodes.back(), Lines(2));
   const UnionTree tree = BuildUnion(trees[0], trees[1]);
   const std::vector<int32_t> walk = WalkOrder(tree);
   ASSERT_EQ(walk.size(), kDepth + 2u);

@@ -13,12 +13,17 @@
 namespace brindle::diff::testing {
 
 // The counters of a module of `lines` code lines "x;".
-inline map::Counters Lines(int64_t lines) { return {lines, lines, 0, 0, lines, 2 * lines, lines}; }
+inline Counters Lines(int64_t lines) {
+  Counters c;
+  c.TotalLines = c.CodeLines = c.Terminators = c.CodeChars = lines;
+  c.TotalChars = 2 * lines;
+  return c;
+}
 
 // A tree of modules given by path ("lib/net/b": module b in lib/net; "lib/":
 // the files with an empty base name in lib), each directory made where it
 // first appears, directories rolled up as the report does.
-inline ReportTree MakeTree(const std::vector<std::pair<std::string, map::Counters>>& modules,
+inline ReportTree MakeTree(const std::vector<std::pair<std::string, Counters>>& modules,
                            std::string root = ".") {
   ReportTree tree(std::move(root));
   tree.Nodes[0].Name = tree.RootPath;
@@ -40,15 +45,17 @@ inline ReportTree MakeTree(const std::vector<std::pair<std::string, map::Counter
     }
     const int32_t module = tree.AddChild(
         dir, NodeKind::Module, slash == std::string::npos ? path : path.substr(slash + 1));
-    tree.Nodes[static_cast<size_t>(module)].Counts = counts;
+    SetCounters(tree.Nodes[static_cast<size_t>(module)], counts);
     tree.Nodes[static_cast<size_t>(module)].Members = 1;
   }
   // A module's directory comes before it, so from the back each node is
   // whole before it is added to its parent.
   for (size_t i = tree.Nodes.size(); i-- > 1;) {
-    map::Node& node = tree.Nodes[i];
-    map::Node& parent = tree.Nodes[static_cast<size_t>(node.Parent)];
-    for (int c = 0; c < map::kCounterCount; ++c) parent.Counts[c] += node.Counts[c];
+    ReportNode& node = tree.Nodes[i];
+    ReportNode& parent = tree.Nodes[static_cast<size_t>(node.Parent)];
+    Counters sum = CountersOf(parent);
+    sum += CountersOf(node);
+    SetCounters(parent, sum);
     parent.Members += node.Members;
   }
   return tree;

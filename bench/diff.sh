@@ -13,21 +13,12 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-cache=${BRINDLE_BENCH_CACHE:-$HOME/.cache/brindle-bench}
-tarball=/usr/src/linux-source-6.1.tar.xz
-tree=linux-source-6.1
+script=diff.sh
+# shellcheck source=bench/linux_source.sh
+source "$top/bench/linux_source.sh"
 runs=${BRINDLE_BENCH_RUNS:-5}
 cpu=${BRINDLE_BENCH_CPU:-9}
-
-[ -f "$tarball" ] || { echo "diff.sh: needs $tarball (Debian package linux-source-6.1)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "diff.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-mkdir -p "$cache"
-if [ ! -f "$cache/$tree.unpacked" ]; then
-  echo "unpacking $tarball into $cache" >&2
-  rm -rf "${cache:?}/$tree"
-  tar -xJf "$tarball" -C "$cache"
-  touch "$cache/$tree.unpacked"
-fi
 
 build=${BRINDLE_BUILD_ROOT:-$top/build}/diff-bench
 generator=()

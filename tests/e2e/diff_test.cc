@@ -53,6 +53,15 @@ void Count(const TempTree& tree, const std::string& root, const std::string& log
   tree.Write(log, r.log);
 }
 
+// Counts v1 and v2 of the tree, keeping their logs as old.log and new.log,
+// and compares them.
+RunResult CompareVersions(const TempTree& tree,
+                          std::vector<std::string> args = {"old.log", "new.log"}) {
+  Count(tree, "v1", "old.log");
+  Count(tree, "v2", "new.log");
+  return RunDiff(tree, std::move(args));
+}
+
 std::string Repeat(const std::string& line, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += line;
@@ -78,9 +87,7 @@ void WriteVersions(const TempTree& tree) {
 TEST(Diff, AddedRemovedChangedAndMoved) {
   TempTree tree;
   WriteVersions(tree);
-  Count(tree, "v1", "old.log");
-  Count(tree, "v2", "new.log");
-  RunResult r = RunDiff(tree, {"old.log", "new.log"});
+  RunResult r = CompareVersions(tree);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
   // What only the old tree has follows what it followed there: old and src
@@ -200,8 +207,6 @@ TEST(Diff, Json) {
   tree.Write("v2/a.c", "x;\nx;\n");
   tree.Write("v2/lib/b.c", "x;\n");
   tree.Write("v2/lib/c.h", "// c\n");
-  Count(tree, "v1", "old.log");
-  Count(tree, "v2", "new.log");
   const auto side = [](int total, int code, int comment, int chars) {
     return "{\"total_lines\":" + std::to_string(total) + ",\"code_lines\":" + std::to_string(code) +
            ",\"comment_lines\":" + std::to_string(comment) +
@@ -209,7 +214,7 @@ TEST(Diff, Json) {
            ",\"total_chars\":" + std::to_string(chars) + ",\"code_chars\":" + std::to_string(code) +
            "}";
   };
-  RunResult r = RunDiff(tree, {"--json", "old.log", "new.log"});
+  RunResult r = CompareVersions(tree, {"--json", "old.log", "new.log"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
@@ -241,9 +246,7 @@ TEST(Diff, FilesWithAnEmptyBaseName) {
   tree.Write("v2/lib/.c", "x;\n");
   tree.Write("v2/lib/.h", "y;\n");
   tree.Write("v2/lib/a.c", "x;\n");
-  Count(tree, "v1", "old.log");
-  Count(tree, "v2", "new.log");
-  RunResult r = RunDiff(tree, {"old.log", "new.log"});
+  RunResult r = CompareVersions(tree);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, Lines(R"(: === brindle-diff
@@ -277,9 +280,7 @@ TEST(Diff, DeepChain) {
   for (int i = 0; i < kDepth; ++i) path += "d/";
   tree.Write("v1/" + path + "x.c", "x;\n");
   tree.Write("v2/" + path + "x.c", "x;\nx;\n");
-  Count(tree, "v1", "old.log");
-  Count(tree, "v2", "new.log");
-  RunResult r = RunDiff(tree, {"old.log", "new.log"});
+  RunResult r = CompareVersions(tree);
   EXPECT_EQ(r.status, 1) << r.err;
   const std::string change = "     +1     +1      0      0     +1       +2       +1 changed\n";
   std::string expected =

@@ -10,11 +10,13 @@ namespace {
 constexpr int32_t kNone = -1;
 
 // One child of a directory as the union sees it: a module's rows of one name
-// taken together, or a sub-directory (its report node in `Node`).
+// taken together, or a sub-directory (its report node in `Node`). `Rows` are
+// the report nodes it is made of.
 struct Child {
   std::string_view Name;
   Counters Counts;
   int32_t Node = kNone;
+  std::vector<int32_t> Rows;
 };
 
 struct Children {
@@ -29,14 +31,15 @@ Children ChildrenOf(const ReportTree& tree, int32_t dir) {
   for (int32_t index : tree.Nodes[static_cast<size_t>(dir)].Children) {
     const ReportNode& node = tree.Nodes[static_cast<size_t>(index)];
     if (node.Kind == NodeKind::Directory) {
-      out.Directories.push_back({node.Name, CountersOf(node), index});
+      out.Directories.push_back({node.Name, CountersOf(node), index, {index}});
       continue;
     }
     const auto [it, added] = modules.try_emplace(node.Name, out.Modules.size());
     if (added) {
-      out.Modules.push_back({node.Name, CountersOf(node), index});
+      out.Modules.push_back({node.Name, CountersOf(node), index, {index}});
     } else {
       out.Modules[it->second].Counts += CountersOf(node);
+      out.Modules[it->second].Rows.push_back(index);
     }
   }
   return out;
@@ -130,6 +133,8 @@ UnionTree BuildUnion(const ReportTree& before, const ReportTree& after) {
   root.Before = CountersOf(before.Root());
   root.After = CountersOf(after.Root());
   tree.Nodes.push_back(std::move(root));
+  tree.OfAfter.assign(after.Nodes.size(), kNone);
+  tree.OfAfter[0] = 0;
 
   // Level by level without recursion: a tree may be thousands of levels deep.
   struct Pending {
@@ -159,6 +164,9 @@ UnionTree BuildUnion(const ReportTree& before, const ReportTree& after) {
         if (o) node.Before = o->Counts;
         if (n) node.After = n->Counts;
         const auto index = static_cast<int32_t>(tree.Nodes.size());
+        if (n) {
+          for (int32_t row : n->Rows) tree.OfAfter[static_cast<size_t>(row)] = index;
+        }
         tree.Nodes.push_back(std::move(node));
         tree.Nodes[static_cast<size_t>(dir.Union)].Children.push_back(index);
         if (!modules) pending.push_back({index, o ? o->Node : kNone, n ? n->Node : kNone});

@@ -37,6 +37,9 @@ struct UnionTree {
   std::vector<DiffNode> Nodes;  // Nodes[0] is the root; a parent before its children
   std::string BeforeRoot;       // each report's root as it wrote it
   std::string AfterRoot;
+  // For each node of the new report, by its index there, the node of the
+  // union it is part of (module rows of one name are one node).
+  std::vector<int32_t> OfAfter;
 
   const DiffNode& Root() const { return Nodes[0]; }
   // Below the roots, "/" between components; the root's is empty.

@@ -109,6 +109,21 @@ TEST(UnionTree, CountersAndChangeOnEachSide) {
   EXPECT_EQ(Change(added).Terminators, 1);
 }
 
+TEST(UnionTree, EachNodeOfTheNewReportHasItsPlace) {
+  const ReportTree after =
+      MakeTree({{"foo", Lines(1)}, {"Foo", Lines(2)}, {"foo", Lines(3)}, {"lib/a", Lines(4)}});
+  const UnionTree tree = BuildUnion(MakeTree({{"lib/a", Lines(4)}, {"gone", Lines(1)}}), after);
+  ASSERT_EQ(tree.OfAfter.size(), after.Nodes.size());
+  for (size_t i = 0; i < after.Nodes.size(); ++i) {
+    const DiffNode& node = tree.Nodes[static_cast<size_t>(tree.OfAfter[i])];
+    EXPECT_EQ(node.Name, i == 0 ? tree.Root().Name : after.Nodes[i].Name) << i;
+    EXPECT_TRUE(node.InAfter) << i;
+  }
+  // The two rows foo are one module.
+  EXPECT_EQ(tree.OfAfter[1], tree.OfAfter[3]);
+  EXPECT_EQ(tree.Nodes[static_cast<size_t>(tree.OfAfter[1])].After.TotalLines, 4);
+}
+
 // Thousands of levels: neither the union nor its walk may recurse.
 TEST(UnionTree, DeepChain) {
   constexpr int kDepth = 100000;

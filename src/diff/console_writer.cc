@@ -5,6 +5,7 @@
 #include "diff/largest.h"
 #include "metrics/metrics.h"
 #include "metrics/ratio.h"
+#include "report/depth_first.h"
 
 namespace brindle::diff {
 namespace {
@@ -124,48 +125,29 @@ void WriteTables(const UnionTree& tree, const ConsoleOptions& options, std::stri
   const auto shown = [&](const DiffNode& node) {
     return options.All || node.State != Status::Same;
   };
-  struct Frame {
-    int32_t Node;
-    size_t Next;  // the next child to look at
-    size_t PathLength;
-  };
-  std::string path;
-  std::vector<Frame> stack;
-  const auto open = [&](int32_t index) {
-    const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
-    bool heading = false;
-    for (int32_t child : dir.Children) {
-      const DiffNode& module = tree.Nodes[static_cast<size_t>(child)];
-      if (module.Kind != NodeKind::Module || !shown(module)) continue;
-      if (!heading) {
-        out += ": Directory: " + (path.empty() ? std::string(".") : path) + kEol;
-        out += TheHeader().Console + kEol;
-        heading = true;
-      }
-      AppendChangeRow(out, module.Name, module);
-    }
-    stack.push_back({index, 0, path.size()});
-  };
-  if (!shown(tree.Root())) return;
-  open(0);
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    const DiffNode& dir = tree.Nodes[static_cast<size_t>(frame.Node)];
-    if (frame.Next == dir.Children.size()) {
-      path.resize(frame.PathLength);
-      AppendChangeRow(out, ":" + (frame.Node == 0 ? std::string(".") : dir.Name), dir);
-      out += kEol;
-      stack.pop_back();
-      continue;
-    }
-    const int32_t child = dir.Children[frame.Next++];
-    const DiffNode& sub = tree.Nodes[static_cast<size_t>(child)];
-    if (sub.Kind != NodeKind::Directory || !shown(sub)) continue;
-    path.resize(frame.PathLength);
-    if (!path.empty()) path += '/';
-    path += sub.Name;
-    open(child);  // may grow the stack, so `frame` is not used after it
-  }
+  report::VisitDepthFirst(
+      tree.Nodes, "", '/',
+      [&](int32_t index, const std::string& path) {
+        const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
+        if (dir.Kind != NodeKind::Directory || !shown(dir)) return false;
+        bool heading = false;
+        for (int32_t child : dir.Children) {
+          const DiffNode& module = tree.Nodes[static_cast<size_t>(child)];
+          if (module.Kind != NodeKind::Module || !shown(module)) continue;
+          if (!heading) {
+            out += ": Directory: " + (path.empty() ? std::string(".") : path) + kEol;
+            out += TheHeader().Console + kEol;
+            heading = true;
+          }
+          AppendChangeRow(out, module.Name, module);
+        }
+        return true;
+      },
+      [&](int32_t index) {
+        const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
+        AppendChangeRow(out, ":" + (index == 0 ? std::string(".") : dir.Name), dir);
+        out += kEol;
+      });
 }
 
 void WriteClosing(const UnionTree& tree, std::string& out) {

@@ -1,8 +1,7 @@
 #include "diff/json_writer.h"
 
-#include <vector>
-
 #include "map/json_text.h"
+#include "report/depth_first.h"
 
 namespace brindle::diff {
 namespace {
@@ -47,40 +46,22 @@ void WriteJson(const UnionTree& tree, std::string& out) {
   AppendJsonString(out, tree.AfterRoot);
   out += ",\"tree\":";
 
-  // Depth first without recursion: a tree may be thousands of levels deep.
-  struct Frame {
-    int32_t Node;
-    size_t Next;        // the next child to write
-    size_t PathLength;  // the length of `path` that is this node's
-  };
-  std::string path;
-  std::vector<Frame> stack;
-  const auto open = [&](int32_t index) {
-    const DiffNode& node = tree.Nodes[static_cast<size_t>(index)];
-    AppendNodeFields(out, node, path);
-    if (node.Kind == NodeKind::Module) {
-      out += '}';
-      return;
-    }
-    out += ",\"children\":[";
-    stack.push_back({index, 0, path.size()});
-  };
-  open(0);
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    const DiffNode& node = tree.Nodes[static_cast<size_t>(frame.Node)];
-    if (frame.Next == node.Children.size()) {
-      out += "]}";
-      stack.pop_back();
-      continue;
-    }
-    if (frame.Next > 0) out += ',';
-    const int32_t child = node.Children[frame.Next++];
-    path.resize(frame.PathLength);
-    if (frame.Node != 0) path += '/';
-    path += tree.Nodes[static_cast<size_t>(child)].Name;
-    open(child);  // may grow the stack, so `frame` is not used after it
-  }
+  report::VisitDepthFirst(
+      tree.Nodes, "", '/',
+      [&](int32_t index, const std::string& path) {
+        const DiffNode& node = tree.Nodes[static_cast<size_t>(index)];
+        const DiffNode* parent =
+            node.Parent < 0 ? nullptr : &tree.Nodes[static_cast<size_t>(node.Parent)];
+        if (parent && parent->Children.front() != index) out += ',';
+        AppendNodeFields(out, node, path);
+        if (node.Kind == NodeKind::Module) {
+          out += '}';
+          return false;
+        }
+        out += ",\"children\":[";
+        return true;
+      },
+      [&](int32_t) { out += "]}"; });
   out += "}\n";
 }
 

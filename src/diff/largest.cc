@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
+#include "report/depth_first.h"
+
 namespace brindle::diff {
 
 std::vector<int32_t> WalkOrder(const UnionTree& tree) {
   std::vector<int32_t> order;
   order.reserve(tree.Nodes.size());
-  std::vector<int32_t> stack{0};
-  while (!stack.empty()) {
-    const int32_t index = stack.back();
-    stack.pop_back();
-    order.push_back(index);
-    const std::vector<int32_t>& children = tree.Nodes[static_cast<size_t>(index)].Children;
-    stack.insert(stack.end(), children.rbegin(), children.rend());
-  }
+  report::VisitDepthFirst(
+      tree.Nodes, "", '/',
+      [&](int32_t index, const std::string&) {
+        order.push_back(index);
+        return true;
+      },
+      [](int32_t) {});
   return order;
 }
 

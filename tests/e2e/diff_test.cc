@@ -53,6 +53,12 @@ void Count(const TempTree& tree, const std::string& root, const std::string& log
   tree.Write(log, r.log);
 }
 
+// What a comparison of old.log and new.log, of the roots v1 and v2, starts
+// with, up to the root's counters.
+const std::string kVersionsHeading =
+    ": === brindle-diff\n: Before: old.log, root v1\n: After:  new.log, root v2\n\n"
+    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL\n";
+
 // Counts v1 and v2 of the tree, keeping their logs as old.log and new.log,
 // and compares them.
 RunResult CompareVersions(const TempTree& tree,
@@ -92,12 +98,10 @@ TEST(Diff, AddedRemovedChangedAndMoved) {
   EXPECT_EQ(r.err, "");
   // What only the old tree has follows what it followed there: old and src
   // came before util, the first directory both trees have.
-  EXPECT_EQ(r.out, Lines(R"(: === brindle-diff
-: Before: old.log, root v1
-: After:  new.log, root v2
-
-:                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL
-before                        9      8      1      0      8       24       12  0.125
+  EXPECT_EQ(
+      r.out,
+      Lines(kVersionsHeading +
+            R"(before                        9      8      1      0      8       24       12  0.125
 after                        12     10      2      0     10       33       15  0.200
 change                       +3     +2     +1      0     +2       +9       +3
 
@@ -249,12 +253,10 @@ TEST(Diff, FilesWithAnEmptyBaseName) {
   RunResult r = CompareVersions(tree);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, Lines(R"(: === brindle-diff
-: Before: old.log, root v1
-: After:  new.log, root v2
-
-:                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL
-before                        2      2      0      0      2        4        2  0.000
+  EXPECT_EQ(
+      r.out,
+      Lines(kVersionsHeading +
+            R"(before                        2      2      0      0      2        4        2  0.000
 after                         3      3      0      0      3        6        3  0.000
 change                       +1     +1      0      0     +1       +2       +1
 
@@ -284,8 +286,7 @@ TEST(Diff, DeepChain) {
   EXPECT_EQ(r.status, 1) << r.err;
   const std::string change = "     +1     +1      0      0     +1       +2       +1 changed\n";
   std::string expected =
-      ": === brindle-diff\n: Before: old.log, root v1\n: After:  new.log, root v2\n\n"
-      ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL\n"
+      kVersionsHeading +
       "before                        1      1      0      0      1        2        1  0.000\n"
       "after                         2      2      0      0      2        4        2  0.000\n"
       "change                       +1     +1      0      0     +1       +2       +1\n\n"

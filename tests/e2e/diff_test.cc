@@ -333,7 +333,7 @@ TEST(Diff, RefusedReports) {
       {"a total that does not add up", withRoot("      2      2", "      3      2"), false,
        "bad.log:14: the summary row of v1 reads Total 3, but the rows below it add up to 2"},
       {"a log cut short", log.substr(0, log.find(Lines(":lib (1)"))), true,
-       "bad.log:12: the report ends here, where the summary row of v1" + sep +
+       "bad.log:12: the report ends early, where the summary row of v1" + sep +
            "lib was expected: the run was stopped or failed, or the text was cut short"},
       {"a run that failed",
        console.substr(0, console.find(Lines(": Directory: v1{/}lib"))) +
@@ -347,7 +347,8 @@ TEST(Diff, RefusedReports) {
        "bad.log:14: expected a row of a name and 11 counts, each after a space, found ':v1 (2)   "
        "                    2      2      0      0      2        4        2  0...'"},
       {"not a report", "int main() {}\n", true,
-       "bad.log:1: expected the banner ': === Brindle v...' of a brindle report, found 'int main() {}'"},
+       "bad.log:1: this is not a brindle report: expected the banner ': === Brindle v...', found "
+       "'int main() {}'"},
   };
   for (const auto& c : cases) {
     tree.Write("bad.log", c.report);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "diff/reports.h"
+#include "metrics/report_format.h"
 
 namespace brindle::diff {
 namespace {
@@ -19,8 +19,9 @@ bool SameLetters(const std::string& a, const char* b) {
 // A column by its label in the report (Total, Code, ...) or its JSON name,
 // in any case.
 bool ParseColumn(const std::string& text, int& column) {
-  for (int c = 0; c < kColumnCount; ++c) {
-    if (SameLetters(text, ColumnLabel(c)) || SameLetters(text, ColumnJsonName(c))) {
+  for (int c = 0; c < static_cast<int>(kCounterCount); ++c) {
+    if (SameLetters(text, kCounterColumns[c].Label) ||
+        SameLetters(text, kCounterColumns[c].JsonName)) {
       column = c;
       return true;
     }
@@ -38,25 +39,38 @@ bool ParseCount(const std::string& text, size_t& value) {
   return true;
 }
 
+// "Total, Code, ... or CodeChar": the report's own column labels.
+std::string ColumnList() {
+  std::string list;
+  for (size_t c = 0; c < kCounterCount; ++c) {
+    if (c > 0) list += c + 1 == kCounterCount ? " or " : ", ";
+    list += kCounterColumns[c].Label;
+  }
+  return list;
+}
+
 }  // namespace
 
-const char kUsage[] =
-    "Usage: brindle-diff [--json] [--all] [--by COLUMN] [--top N] OLD NEW\n"
-    "Compares two reports brindle wrote (each its log or its console output;\n"
-    "- for standard input, for one of them) and shows what changed: the root's\n"
-    "totals, the largest changes, and a table per directory of the modules\n"
-    "that were added, removed or changed.\n"
-    "\n"
-    "  --by COLUMN  rank the largest changes by Total (the default), Code, Commt,\n"
-    "               Blank, Termn, TotChars or CodeChar\n"
-    "  --top N      show N largest changes (default 20; 0 leaves them out)\n"
-    "  --all        list unchanged modules and directories too\n"
-    "  --json       the union of the two trees as JSON instead\n"
-    "  --help       this text\n"
-    "  --version    the version\n"
-    "\n"
-    "Exit status: 0 when the reports hold the same counts, 1 when they differ,\n"
-    "2 on trouble.\n";
+std::string Usage() {
+  return std::string(
+             "Usage: brindle-diff [--json] [--all] [--by COLUMN] [--top N] OLD NEW\n"
+             "Compares two reports brindle wrote (each its log or its console output;\n"
+             "- for standard input, for one of them) and shows what changed: the root's\n"
+             "totals, the largest changes, and a table per directory of the modules\n"
+             "that were added, removed or changed.\n"
+             "\n"
+             "  --by COLUMN  rank the largest changes by COLUMN (default ") +
+         kCounterColumns[0].Label + "):\n               " + ColumnList() +
+         "\n"
+         "  --top N      show N largest changes (default 20; 0 leaves them out)\n"
+         "  --all        list unchanged modules and directories too\n"
+         "  --json       the union of the two trees as JSON instead\n"
+         "  --help       this text\n"
+         "  --version    the version\n"
+         "\n"
+         "Exit status: 0 when the reports hold the same counts, 1 when they differ,\n"
+         "2 on trouble.\n";
+}
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
   std::vector<std::string> reports;
@@ -91,9 +105,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     } else if (!optionsEnd && takeValue("--by")) {
       if (!error.empty()) return false;
       if (!ParseColumn(value, out.By)) {
-        error =
-            "--by takes a column: Total, Code, Commt, Blank, Termn, TotChars or CodeChar, not '" +
-            value + "'";
+        error = "--by takes a column: " + ColumnList() + ", not '" + value + "'";
         return false;
       }
     } else if (!optionsEnd && takeValue("--top")) {

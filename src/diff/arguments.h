@@ -13,13 +13,14 @@ struct Arguments {
   std::string After;
   bool Json = false;
   bool All = false;
-  int By = 0;           // an index into kColumns
+  int By = 0;           // an index into kCounterColumns
   size_t Largest = 20;  // rows of the largest changes
   bool Help = false;
   bool Version = false;
 };
 
-extern const char kUsage[];
+// The text of --help.
+std::string Usage();
 
 // False, with the message in `error`, for a command line it cannot take.
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error);

@@ -1,43 +1,23 @@
 #include "diff/console_writer.h"
 
-#include <array>
-
 #include "diff/largest.h"
-#include "metrics/metrics.h"
 #include "metrics/ratio.h"
+#include "metrics/report_format.h"
 #include "report/depth_first.h"
 
 namespace brindle::diff {
 namespace {
 
-constexpr char kEol[] = "\r\n";
-
-// The column headers brindle writes, without their line ends, and the width
-// of each field read off them: a field ends where its label does, so the
-// rows line up under brindle's own header.
-struct Header {
-  std::string Console;
-  std::string CommentRatio;  // the log's first ratio label, with its space
-  std::array<size_t, kColumnCount> Widths{};
-
-  Header() {
-    std::string log;
-    PrintHeader(Console, log);
-    Console.resize(Console.size() - 2);
-    CommentRatio = log.substr(Console.size(), log.find(' ', Console.size() + 1) - Console.size());
-    size_t start = NameWidth;
-    for (size_t i = 0, pos = start; i < Widths.size(); ++i) {
-      pos = Console.find_first_not_of(' ', pos);
-      pos = Console.find(' ', pos);
-      if (pos == std::string::npos) pos = Console.size();
-      Widths[i] = pos - start;
-      start = pos;
-    }
-  }
-};
-
-const Header& TheHeader() {
-  static const Header header;
+// brindle's column header, and with the log's comment ratio column after it.
+const std::string& Header() {
+  static const std::string header = ColumnHeader(false);
+  return header;
+}
+const std::string& HeaderWithCommentRatio() {
+  static const std::string header = [] {
+    const std::string label = kRatioColumns[0].Label;
+    return Header() + std::string(kRatioWidth - label.size(), ' ') + label;
+  }();
   return header;
 }
 
@@ -63,9 +43,9 @@ std::string Label(std::string label) {
 }
 
 void AppendCounters(std::string& row, const Counters& counts, bool signs) {
-  for (int c = 0; c < kColumnCount; ++c) {
-    const int64_t value = counts.*kColumns[c];
-    AppendField(row, signs ? Signed(value) : std::to_string(value), TheHeader().Widths[c]);
+  for (const CounterColumn& column : kCounterColumns) {
+    const int64_t value = counts.*column.Field;
+    AppendField(row, signs ? Signed(value) : std::to_string(value), column.Width);
   }
 }
 
@@ -89,8 +69,7 @@ void WriteHeading(const UnionTree& tree, const ConsoleOptions& options, std::str
 // The root's counters on each side and their change, with the comment lines
 // per code line of each side.
 void WriteTotals(const UnionTree& tree, std::string& out) {
-  const Header& header = TheHeader();
-  out += header.Console + header.CommentRatio + kEol;
+  out += HeaderWithCommentRatio() + kEol;
   const DiffNode& root = tree.Root();
   for (const Counters* side : {&root.Before, &root.After}) {
     std::string row = Label(side == &root.Before ? "before" : "after");
@@ -110,8 +89,8 @@ void WriteLargest(const UnionTree& tree, const std::vector<int32_t>& walk,
                   const ConsoleOptions& options, std::string& out) {
   const std::vector<int32_t> largest = LargestChanges(tree, walk, options.By, options.Largest);
   if (largest.empty()) return;
-  out += std::string(": Largest changes by ") + ColumnLabel(options.By) + ":" + kEol;
-  out += TheHeader().Console + kEol;
+  out += std::string(": Largest changes by ") + kCounterColumns[options.By].Label + ":" + kEol;
+  out += Header() + kEol;
   for (int32_t index : largest) {
     AppendChangeRow(out, tree.PathOf(index), tree.Nodes[static_cast<size_t>(index)]);
   }
@@ -136,7 +115,7 @@ void WriteTables(const UnionTree& tree, const ConsoleOptions& options, std::stri
           if (module.Kind != NodeKind::Module || !shown(module)) continue;
           if (!heading) {
             out += ": Directory: " + (path.empty() ? std::string(".") : path) + kEol;
-            out += TheHeader().Console + kEol;
+            out += Header() + kEol;
             heading = true;
           }
           AppendChangeRow(out, module.Name, module);

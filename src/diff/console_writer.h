@@ -12,7 +12,7 @@ namespace brindle::diff {
 struct ConsoleOptions {
   std::string BeforeName;  // the reports as the heading names them
   std::string AfterName;
-  int By = 0;           // the column the largest changes are ranked by (kColumns)
+  int By = 0;           // the column the largest changes are ranked by (kCounterColumns)
   size_t Largest = 20;  // how many of them
   bool All = false;     // unchanged modules and directories too
 };

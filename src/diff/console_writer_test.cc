@@ -112,7 +112,7 @@ TEST(Console, AllShowsWhatStayedTheSame) {
 TEST(Console, FiguresNeverRunTogether) {
   const int64_t big = 123456789012;
   Counters huge;
-  for (auto column : kColumns) huge.*column = big;
+  for (const CounterColumn& column : kCounterColumns) huge.*column.Field = big;
   const UnionTree tree = BuildUnion(MakeTree({{"x", Lines(0)}}, "./v1"),
                                     MakeTree({{"a_really_long_module_name", huge}}, "./v2"));
   ConsoleOptions options;

@@ -14,11 +14,13 @@ void AppendSide(std::string& out, bool present, const Counters& counts) {
     out += "null";
     return;
   }
-  for (int c = 0; c < kColumnCount; ++c) {
-    out += c == 0 ? "{\"" : ",\"";
-    out += ColumnJsonName(c);
-    out += "\":";
-    AppendJsonNumber(out, counts.*kColumns[c]);
+  char before = '{';
+  for (const CounterColumn& column : kCounterColumns) {
+    out += before;
+    before = ',';
+    AppendJsonString(out, column.JsonName);
+    out += ':';
+    AppendJsonNumber(out, counts.*column.Field);
   }
   out += '}';
 }

@@ -30,7 +30,7 @@ std::vector<int32_t> LargestChanges(const UnionTree& tree, const std::vector<int
   for (size_t place = 0; place < walk.size(); ++place) {
     const DiffNode& node = tree.Nodes[static_cast<size_t>(walk[place])];
     if (node.Kind != NodeKind::Module || node.State == Status::Same) continue;
-    const int64_t change = Change(node).*kColumns[column];
+    const int64_t change = Change(node).*kCounterColumns[column].Field;
     const uint64_t size =
         change < 0 ? 0 - static_cast<uint64_t>(change) : static_cast<uint64_t>(change);
     candidates.push_back({size, place, walk[place]});

@@ -15,7 +15,7 @@ namespace brindle::diff {
 std::vector<int32_t> WalkOrder(const UnionTree& tree);
 
 // Up to `count` modules that were added, removed or changed, largest absolute
-// change of `column` (an index into kColumns) first; equal changes in walk
+// change of `column` (an index into kCounterColumns) first; equal changes in walk
 // order. `walk` is WalkOrder(tree).
 std::vector<int32_t> LargestChanges(const UnionTree& tree, const std::vector<int32_t>& walk,
                                     int column, size_t count);

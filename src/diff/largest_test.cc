@@ -46,7 +46,7 @@ TEST(Largest, RanksModulesByTheAbsoluteChangeOfAColumn) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Paths(tree, LargestChanges(tree, walk, c.column, c.count)), c.paths)
-        << ColumnLabel(c.column) << " " << c.count;
+        << kCounterColumns[c.column].Label << " " << c.count;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "diff/json_writer.h"
 #include "diff/reports.h"
 #include "diff/union_tree.h"
-#include "map/files.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
   if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
     return Trouble(error + " (brindle-diff --help tells more)");
   if (arguments.Help || arguments.Version) {
-    const std::string text = arguments.Help ? std::string(kUsage)
-                                            : std::string("brindle-diff ") + BRINDLE_VERSION + "\n";
-    return brindle::map::WriteWholeFile("-", text, error) ? 0
-                                                          : Trouble("standard output: " + error);
+    const std::string text =
+        arguments.Help ? Usage() : std::string("brindle-diff ") + BRINDLE_VERSION + "\n";
+    return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
   }
 
   ReportTree before;
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
     options.All = arguments.All;
     WriteConsole(tree, options, out);
   }
-  if (!brindle::map::WriteWholeFile("-", out, error))
+  if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
   return tree.Root().State == Status::Same ? 0 : 1;
 }

@@ -13,9 +13,9 @@ using map::AppendJsonString;
 
 // The seven counters, each after a comma.
 void AppendCounters(std::string& out, const Counters& counts) {
-  for (auto column : kColumns) {
+  for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendJsonNumber(out, counts.*column);
+    AppendJsonNumber(out, counts.*column.Field);
   }
 }
 
@@ -47,8 +47,8 @@ void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_
           // [ and the counters' first comma make one "[" again.
           out += '[';
           const size_t open = out.size();
-          AppendCounters(
-              out, firstRow ? diff.Before : CountersOf(after.Nodes[static_cast<size_t>(index)]));
+          AppendCounters(out,
+                         firstRow ? diff.Before : after.Nodes[static_cast<size_t>(index)].Counts);
           out.erase(open, 1);
           out += ']';
         }

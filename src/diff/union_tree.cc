@@ -31,14 +31,14 @@ Children ChildrenOf(const ReportTree& tree, int32_t dir) {
   for (int32_t index : tree.Nodes[static_cast<size_t>(dir)].Children) {
     const ReportNode& node = tree.Nodes[static_cast<size_t>(index)];
     if (node.Kind == NodeKind::Directory) {
-      out.Directories.push_back({node.Name, CountersOf(node), index, {index}});
+      out.Directories.push_back({node.Name, node.Counts, index, {index}});
       continue;
     }
     const auto [it, added] = modules.try_emplace(node.Name, out.Modules.size());
     if (added) {
-      out.Modules.push_back({node.Name, CountersOf(node), index, {index}});
+      out.Modules.push_back({node.Name, node.Counts, index, {index}});
     } else {
-      out.Modules[it->second].Counts += CountersOf(node);
+      out.Modules[it->second].Counts += node.Counts;
       out.Modules[it->second].Rows.push_back(index);
     }
   }
@@ -119,7 +119,8 @@ std::string UnionTree::PathOf(int32_t node) const {
 Counters Change(const DiffNode& node) {
   Counters change;
   // Both sides are counts of at least 0, so the difference cannot overflow.
-  for (auto column : kColumns) change.*column = node.After.*column - node.Before.*column;
+  for (const CounterColumn& column : kCounterColumns)
+    change.*column.Field = node.After.*column.Field - node.Before.*column.Field;
   return change;
 }
 
@@ -130,8 +131,8 @@ UnionTree BuildUnion(const ReportTree& before, const ReportTree& after) {
   DiffNode root;
   root.Name = after.Root().Name;
   root.InBefore = root.InAfter = true;
-  root.Before = CountersOf(before.Root());
-  root.After = CountersOf(after.Root());
+  root.Before = before.Root().Counts;
+  root.After = after.Root().Counts;
   tree.Nodes.push_back(std::move(root));
   tree.OfAfter.assign(after.Nodes.size(), kNone);
   tree.OfAfter[0] = 0;

@@ -131,10 +131,9 @@ TEST(UnionTree, DeepChain) {
   for (ReportTree& tree : trees) {
     int32_t dir = 0;
     for (int i = 0; i < kDepth; ++i) dir = tree.AddChild(dir, NodeKind::Directory, "d");
-    SetCounters(tree.Nodes[static_cast<size_t>(tree.AddChild(dir, NodeKind::Module, "a"))],
-                Lines(1));
+    tree.Nodes[static_cast<size_t>(tree.AddChild(dir, NodeKind::Module, "a"))].Counts = Lines(1);
   }
-  SetCounters(trees[1].Nodes.back(), Lines(2));
+  trees[1].Nodes.back().Counts = Lines(2);
   const UnionTree tree = BuildUnion(trees[0], trees[1]);
   const std::vector<int32_t> walk = WalkOrder(tree);
   ASSERT_EQ(walk.size(), kDepth + 2u);

@@ -45,7 +45,7 @@ inline ReportTree MakeTree(const std::vector<std::pair<std::string, Counters>>& 
     }
     const int32_t module = tree.AddChild(
         dir, NodeKind::Module, slash == std::string::npos ? path : path.substr(slash + 1));
-    SetCounters(tree.Nodes[static_cast<size_t>(module)], counts);
+    tree.Nodes[static_cast<size_t>(module)].Counts = counts;
     tree.Nodes[static_cast<size_t>(module)].Members = 1;
   }
   // A module's directory comes before it, so from the back each node is
@@ -53,9 +53,7 @@ inline ReportTree MakeTree(const std::vector<std::pair<std::string, Counters>>& 
   for (size_t i = tree.Nodes.size(); i-- > 1;) {
     ReportNode& node = tree.Nodes[i];
     ReportNode& parent = tree.Nodes[static_cast<size_t>(node.Parent)];
-    Counters sum = CountersOf(parent);
-    sum += CountersOf(node);
-    SetCounters(parent, sum);
+    parent.Counts += node.Counts;
     parent.Members += node.Members;
   }
   return tree;

@@ -9,6 +9,7 @@
 #include "diff/reports.h"
 #include "diff/union_tree.h"
 #include "platform/whole_file.h"
+#include "report/load_report.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
 
   ReportTree before;
   ReportTree after;
-  if (!LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
-      !LoadReport(arguments.After, Shown(arguments.After), after, error))
+  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
+      !brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
     return Trouble(error);
   const UnionTree tree = BuildUnion(before, after);
   before = ReportTree();

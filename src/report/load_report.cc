@@ -1,21 +1,22 @@
-#include "diff/reports.h"
+#include "report/load_report.h"
 
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "report/report_reader.h"
 
-namespace brindle::diff {
+namespace brindle::report {
 
-bool LoadReport(const std::string& path, const std::string& shownName, ReportTree& tree,
+bool LoadReport(const std::string& path, const std::string& shownName, Tree& tree,
                 std::string& error) {
+  // The text goes when this returns: the tree is all that is kept of it.
   std::string text;
   std::string reason;
   if (!ReadWholeFile(path, text, reason)) {
     error = "cannot read " + shownName + ": " + reason;
     return false;
   }
-  report::ReadError problem;
-  if (!report::ReadReport(text, kPathSeparator, tree, problem)) {
+  ReadError problem;
+  if (!ReadReport(text, kPathSeparator, tree, problem)) {
     const std::string column = problem.Column > 0 ? ":" + std::to_string(problem.Column) : "";
     error = shownName + ":" + std::to_string(problem.Line) + column + ": " + problem.Message;
     return false;
@@ -23,4 +24,4 @@ bool LoadReport(const std::string& path, const std::string& shownName, ReportTre
   return true;
 }
 
-}  // namespace brindle::diff
+}  // namespace brindle::report

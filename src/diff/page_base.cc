@@ -44,12 +44,9 @@ void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_
           out += "null";
         } else {
           const bool firstRow = pageOf[node] == kNone;
-          // [ and the counters' first comma make one "[" again.
-          out += '[';
-          const size_t open = out.size();
+          out += firstRow && diff.State != Status::Same ? "[1" : "[0";
           AppendCounters(out,
                          firstRow ? diff.Before : after.Nodes[static_cast<size_t>(index)].Counts);
-          out.erase(open, 1);
           out += ']';
         }
         if (pageOf[node] == kNone) pageOf[node] = place;

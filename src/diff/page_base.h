@@ -13,8 +13,9 @@ namespace brindle::diff {
 
 // Appends a JSON object: "source" (the old report's name), "root" (its
 // root), "before": for each node of `after` in depth-first order (the order
-// of the page's nodes) its seven counters in the old report, or null where
-// it was added; "removed": what only the old report has, in walk order, each
+// of the page's nodes) null where it was added, otherwise 1 if it changed (a
+// directory also when anything below it did) or 0, and its seven counters in
+// the old report; "removed": what only the old report has, in walk order, each
 // [the depth-first place of the nearest directory above it that the new
 // report has, its path below that one ("/" between names), 1 for a
 // directory or 0 for a module, the seven counters]. `tree` is

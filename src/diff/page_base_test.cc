@@ -26,8 +26,8 @@ TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {
       MakeTree({{"a", Lines(5)}, {"c", Lines(1)}, {"lib/b", Lines(2)}, {"lib/new", Lines(1)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "old.log", out);
-  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\",\"before\":[[" + Of(10) + "],[" +
-                     Of(1) + "],null,[" + Of(5) + "],[" + Of(2) +
+  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\",\"before\":[[1," + Of(10) + "],[1," +
+                     Of(1) + "],null,[1," + Of(5) + "],[0," + Of(2) +
                      "],null],\"removed\":["
                      // Below lib, the fourth node of the page: old, old/x, old/x/y.
                      "[3,\"old\",1," +
@@ -39,14 +39,15 @@ TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {
 }
 
 // The rows foo, Foo, foo of a new report: the first foo carries the old
-// counters of both, the second its own, so the change shows once.
+// counters of both, the second its own, so the change shows once (and Foo
+// did not change).
 TEST(PageBase, RowsOfOneNameShowTheirChangeOnce) {
   const ReportTree before = MakeTree({{"foo", Lines(3)}, {"Foo", Lines(1)}});
   const ReportTree after = MakeTree({{"foo", Lines(1)}, {"Foo", Lines(1)}, {"foo", Lines(4)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "-", out);
-  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\",\"before\":[[" + Of(4) + "],[" + Of(3) + "],[" +
-                     Of(1) + "],[" + Of(4) + "]],\"removed\":[]}");
+  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\",\"before\":[[1," + Of(4) + "],[1," + Of(3) +
+                     "],[0," + Of(1) + "],[0," + Of(4) + "]],\"removed\":[]}");
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_
   AppendJsonString(out, source);
   out += ",\"root\":";
   AppendJsonString(out, tree.BeforeRoot);
+  out += ",\"counters\":[";
+  for (const CounterColumn& column : kCounterColumns) {
+    if (&column != kCounterColumns) out += ',';
+    AppendJsonString(out, column.JsonName);
+  }
+  out += ']';
 
   // The page's place of each node of the union the new report has: the
   // place of its first row.

@@ -12,7 +12,8 @@
 namespace brindle::diff {
 
 // Appends a JSON object: "source" (the old report's name), "root" (its
-// root), "before": for each node of `after` in depth-first order (the order
+// root), "counters" (the JSON names of the counters, in the order each list
+// of counters below has them), "before": for each node of `after` in depth-first order (the order
 // of the page's nodes) null where it was added, otherwise 1 if it changed (a
 // directory also when anything below it did) or 0, and its seven counters in
 // the old report; "removed": what only the old report has, in walk order, each

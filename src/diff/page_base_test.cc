@@ -12,6 +12,10 @@ namespace {
 using testing::Lines;
 using testing::MakeTree;
 
+const std::string kCounters =
+    "\"counters\":[\"total_lines\",\"code_lines\",\"comment_lines\",\"blank_lines\","
+    "\"terminators\",\"total_chars\",\"code_chars\"]";
+
 std::string Of(int lines) {
   const std::string n = std::to_string(lines);
   return n + "," + n + ",0,0," + n + "," + std::to_string(2 * lines) + "," + n;
@@ -26,8 +30,8 @@ TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {
       MakeTree({{"a", Lines(5)}, {"c", Lines(1)}, {"lib/b", Lines(2)}, {"lib/new", Lines(1)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "old.log", out);
-  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\",\"before\":[[1," + Of(10) + "],[1," +
-                     Of(1) + "],null,[1," + Of(5) + "],[0," + Of(2) +
+  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\"," + kCounters + ",\"before\":[[1," +
+                     Of(10) + "],[1," + Of(1) + "],null,[1," + Of(5) + "],[0," + Of(2) +
                      "],null],\"removed\":["
                      // Below lib, the fourth node of the page: old, old/x, old/x/y.
                      "[3,\"old\",1," +
@@ -46,8 +50,8 @@ TEST(PageBase, RowsOfOneNameShowTheirChangeOnce) {
   const ReportTree after = MakeTree({{"foo", Lines(1)}, {"Foo", Lines(1)}, {"foo", Lines(4)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "-", out);
-  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\",\"before\":[[1," + Of(4) + "],[1," + Of(3) +
-                     "],[0," + Of(1) + "],[0," + Of(4) + "]],\"removed\":[]}");
+  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\"," + kCounters + ",\"before\":[[1," + Of(4) +
+                     "],[1," + Of(3) + "],[0," + Of(1) + "],[0," + Of(4) + "]],\"removed\":[]}");
 }
 
 }  // namespace

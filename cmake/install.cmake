@@ -51,11 +51,12 @@ endfunction()
 # Installs `file` (in the build tree) into `destination` gzip-compressed,
 # as Debian wants manual pages and changelogs: -n keeps the name and time
 # out of the header, so the same text always gives the same bytes.
+# Extra arguments go to install(), e.g. a COMPONENT.
 find_program(BRINDLE_GZIP gzip)
 function(brindle_install_gzipped file destination)
   get_filename_component(name ${file} NAME)
   if(NOT BRINDLE_GZIP)
-    install(FILES ${file} DESTINATION ${destination})
+    install(FILES ${file} DESTINATION ${destination} ${ARGN})
     return()
   endif()
   add_custom_command(
@@ -65,7 +66,7 @@ function(brindle_install_gzipped file destination)
     VERBATIM)
   string(MAKE_C_IDENTIFIER "brindle_gzip_${destination}_${name}" target)
   add_custom_target(${target} ALL DEPENDS ${file}.gz)
-  install(FILES ${file}.gz DESTINATION ${destination})
+  install(FILES ${file}.gz DESTINATION ${destination} ${ARGN})
 endfunction()
 
 function(brindle_install_man_page page_in)
@@ -80,6 +81,8 @@ brindle_install_program(brindle)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle.1.in)
 brindle_install_program(brindle-map)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-map.1.in)
+brindle_install_program(brindle-diff)
+brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-diff.1.in)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
 # What the README links to goes beside it, in the same places, so its links
 # still lead somewhere in an installed copy.
@@ -140,10 +143,17 @@ brindle: shared-library-lacks-prerequisites
   endif()
   file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides.new "${overrides}")
   configure_file(${PROJECT_BINARY_DIR}/lintian-overrides.new ${PROJECT_BINARY_DIR}/lintian-overrides COPYONLY)
+  # Debian's own files belong to the .deb alone: a plain `cmake --install`
+  # leaves them out, and cpack installs their component beside the rest.
   install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle)
-  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR}
+                          COMPONENT debian EXCLUDE_FROM_ALL)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${PROJECT_BINARY_DIR};brindle;Unspecified;/;${PROJECT_BINARY_DIR};brindle;debian;/")
 endif()
 
 set(CPACK_PACKAGE_NAME brindle)
@@ -158,7 +168,9 @@ terminators and characters, and prints one table per directory: a row per
 module (the files that share a base name) and summary rows that add up
 everything below. The same report, with comment, blank, statement and
 character ratios per line, goes to brindle.log. brindle-map reads the
-report back and draws the tree as a map in one HTML page.")
+report back and draws the tree as a map in one HTML page; brindle-diff
+compares two reports and shows what was added, removed or changed, per
+directory.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/;brindle\\.log$")

@@ -28,7 +28,7 @@ class FileTable {
   void Count(Step& file, Metrics& dirRecord, ReadBuffer& buffer, Channels& out) {
     if (!headed_) {
       headed_ = true;
-      out.Both(": Directory: " + dir_ + kEol);
+      out.Both(kDirectoryHeading + dir_ + kEol);
       std::string console;
       std::string log;
       PrintHeader(console, log);
@@ -78,10 +78,11 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
   std::vector<size_t> pathLengths;
   std::optional<FileTable> table;
 
-  Step step;
-  while (steps.Next(step)) {
+  while (std::optional<Step> next = steps.Next()) {
+    Step& step = *next;
     switch (step.kind) {
       case Step::Kind::Enter:
+        if (step.openError) throw *step.openError;
         ++dirCount;
         pathLengths.push_back(path.size());
         if (records.empty()) {

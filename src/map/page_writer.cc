@@ -5,8 +5,13 @@
 #include "map/json_text.h"
 #include "map/page_assets.h"
 #include "metrics/ratio.h"
+#include "metrics/report_format.h"
 
 namespace brindle::map {
+
+using report::Node;
+using report::NodeKind;
+using report::Tree;
 namespace {
 
 // A ratio as the log writes it, as a JSON number with no trailing zeros.
@@ -30,16 +35,13 @@ void AppendNode(std::string& out, const Node& node) {
                    node.Kind == NodeKind::Module ? -1 : static_cast<int64_t>(node.Children.size()));
   out += ',';
   AppendJsonNumber(out, node.Members);
-  for (int64_t count : node.Counts) {
+  for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendJsonNumber(out, count);
+    AppendJsonNumber(out, node.Counts.*column.Field);
   }
-  const Counters& c = node.Counts;
-  for (auto [numerator, denominator] :
-       {std::pair{c[Commt], c[Code]}, std::pair{c[Blank], c[Total]}, std::pair{c[Termn], c[Code]},
-        std::pair{c[CodeChar], c[Code]}}) {
+  for (const RatioColumn& column : kRatioColumns) {
     out += ',';
-    AppendRatio(out, numerator, denominator);
+    AppendRatio(out, node.Counts.*column.Numerator, node.Counts.*column.Denominator);
   }
 }
 
@@ -56,7 +58,8 @@ void Substitute(std::string& page, std::string_view marker, std::string_view bef
 
 }  // namespace
 
-void AppendPageData(const Tree& tree, std::string_view source, std::string& out) {
+void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
+                    std::string_view base) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -77,13 +80,18 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out)
     AppendNode(out, node);
     stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
   }
-  out += "]}";
+  out += ']';
+  if (!base.empty()) {
+    out += ",\"base\":";
+    out += base;
+  }
+  out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out) {
+void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
   std::string page(kPageHtml);
   std::string data;
-  AppendPageData(tree, source, data);
+  AppendPageData(tree, source, data, base);
   std::string scripts(kLayoutJs);
   scripts += '\n';
   scripts += kPageJs;

@@ -1,4 +1,4 @@
-#include "map/report_reader.h"
+#include "report/report_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,24 +7,34 @@
 #include <vector>
 
 #include "metrics/metrics.h"
+#include "metrics/report_format.h"
 
-namespace brindle::map {
+namespace brindle::report {
 namespace {
 
-constexpr std::string_view kTitle = ": === Brindle v";
-constexpr std::string_view kCredit = ":     ";
-constexpr std::string_view kUnrecognizedSwitch = ": *** Unrecognized switch: ";
-constexpr std::string_view kUnrecognizedParameter = ": *** Unrecognized parameter: ";
-constexpr std::string_view kIllegalSpec = ": *** Illegal file specification: ";
-constexpr std::string_view kHome = ": Home Directory is ";
-constexpr std::string_view kNoSuchDirectory = ": *** No such directory!";
-constexpr std::string_view kHeading = ": Directory: ";
-constexpr std::string_view kScanned = ": Directories scanned: ";
-constexpr std::string_view kDone = ": === Brindle done.";
-constexpr std::string_view kException = "Exception ";
+// The report's texts (metrics/report_format.h) as the reader matches them.
+constexpr std::string_view kTitle = kTitleStart;
+// The credit line is matched by its indent alone.
+constexpr std::string_view kCreditIndent = std::string_view(kCredit).substr(0, 6);
+constexpr std::string_view kSwitch = kUnrecognizedSwitch;
+constexpr std::string_view kParameter = kUnrecognizedParameter;
+constexpr std::string_view kIllegalSpec = kIllegalFileSpec;
+constexpr std::string_view kHome = kHomeDirectory;
+constexpr std::string_view kHeading = kDirectoryHeading;
+constexpr std::string_view kScanned = kDirectoriesScanned;
+constexpr std::string_view kException = kFailureStart;
 
 constexpr size_t kConsoleNumbers = kCounterCount;
-constexpr size_t kLogNumbers = kCounterCount + 4;
+constexpr size_t kLogNumbers = kCounterCount + kRatioCount;
+
+// How the messages show the lines they expect.
+std::string Shown(std::string_view start, const char* rest) {
+  return "'" + std::string(start) + rest + "'";
+}
+std::string Banner() { return Shown(kTitle, "..."); }
+std::string HomeLine() { return Shown(kHome, "..."); }
+std::string HeadingLine() { return Shown(kHeading, "..."); }
+std::string ScannedLine() { return Shown(kScanned, "N"); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -56,6 +66,11 @@ std::string Quote(std::string_view line) {
 }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
+std::string Decimal(size_t value) { return std::to_string(value); }
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return Decimal(n) + " " + (n == 1 ? one : many);
+}
 
 // Plain decimal without sign; false for anything else or beyond 64 bits.
 bool ParseCount(std::string_view text, int64_t& value) {
@@ -75,8 +90,8 @@ bool ParseCount(std::string_view text, int64_t& value) {
 bool IsFailureReport(std::string_view line) {
   if (!StartsWith(line, kException) || line.size() < 13 || line.back() != '.') return false;
   std::string_view address = line.substr(line.size() - 9, 8);
-  return line.find(" in module ") != std::string_view::npos &&
-         line.compare(line.size() - 13, 4, " at ") == 0 &&
+  return line.find(kFailureModule) != std::string_view::npos &&
+         line.compare(line.size() - 13, 4, kFailureAt) == 0 &&
          std::all_of(address.begin(), address.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
@@ -108,17 +123,37 @@ class Reader {
  public:
   Reader(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error)
       : text_(text), native_(nativeSeparator), tree_(tree), error_(error) {
-    PrintHeader(consoleHeader_, logHeader_);
-    consoleHeader_.resize(consoleHeader_.size() - 2);
-    logHeader_.resize(logHeader_.size() - 2);
+    consoleHeader_ = ColumnHeader(false);
+    logHeader_ = ColumnHeader(true);
   }
 
   bool Read() {
-    if (!text_.empty() && text_.back() != '\n') {
-      line_ = std::count(text_.begin(), text_.end(), '\n') + 1;
-      return Fail("the last line has no line end: the report was cut short");
+    if (text_.empty()) {
+      line_ = 1;
+      return Fail("the file is empty: a report begins with the banner " + Banner());
     }
-    return ReadPreamble() && ReadBody();
+    // No report holds a NUL byte, and every binary format of note (programs,
+    // archives, images) has one near its start.
+    if (const void* nul = std::memchr(text_.data(), '\0', text_.size())) {
+      const auto at = static_cast<size_t>(static_cast<const char*>(nul) - text_.data());
+      const size_t lineStart = text_.rfind('\n', at) + 1;  // npos + 1 is 0
+      line_ = std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(at), '\n') + 1;
+      error_.Column = static_cast<int64_t>(at - lineStart) + 1;
+      return Fail("this is not a report but binary data: a NUL byte (byte " + Decimal(at + 1) +
+                  " of the file), which no report holds");
+    }
+    if (!BeginsWithBanner()) return false;
+    if (text_.back() != '\n') {
+      // A last line without its line end was cut in the middle: it is left
+      // out, and the report is told where it ends.
+      cut_ = true;
+      text_.remove_suffix(text_.size() - (text_.rfind('\n') + 1));
+    }
+    if (!ReadPreamble() || !ReadBody()) return false;
+    if (!cut_) return true;
+    ++line_;
+    return Fail("expected the end of the report after '" + std::string(kDone) +
+                "', found a line without a line end");
   }
 
  private:
@@ -162,8 +197,38 @@ class Reader {
   }
   bool FailAtEnd(const std::string& expected) {
     ++line_;
-    return Fail("the report ends here, where " + expected +
+    if (cut_) {
+      return Fail(
+          "the report ends early, in the middle of this line (it has no line end): "
+          "the run was stopped or failed, or the text was cut short");
+    }
+    return Fail("the report ends early, where " + expected +
                 " was expected: the run was stopped or failed, or the text was cut short");
+  }
+
+  // The first line (the second of a console capture, whose first is empty)
+  // must be the banner, or the start of it in a text cut inside it: anything
+  // else is not a report, however it ends.
+  bool BeginsWithBanner() {
+    size_t pos = 0;
+    line_ = 1;
+    for (;;) {
+      const size_t end = text_.find('\n', pos);
+      std::string_view line = text_.substr(pos, end == std::string_view::npos ? end : end - pos);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty() && end != std::string_view::npos && line_ == 1) {
+        pos = end + 1;
+        line_ = 2;
+        continue;
+      }
+      const bool whole = end != std::string_view::npos;
+      if (StartsWith(line, kTitle) || (!whole && StartsWith(kTitle, line))) {
+        line_ = 0;
+        return true;
+      }
+      return Fail("this is not a brindle report: expected the banner " + Banner() + ", found " +
+                  (line.empty() ? std::string("an empty line") : Quote(line)));
+    }
   }
   bool FailFound(const std::string& expected, std::string_view found) {
     return Fail("expected " + expected + ", found " +
@@ -196,23 +261,23 @@ class Reader {
 
   bool ReadPreamble() {
     std::string_view line;
-    if (!Next(line)) return FailAtEnd("the banner ': === Brindle v...'");
+    if (!Next(line)) return FailAtEnd("the banner " + Banner());
     if (line.empty() && !Next(line))
-      return FailAtEnd("the banner ': === Brindle v...'");  // the console's first line
+      return FailAtEnd("the banner " + Banner());  // the console's first line
     if (!StartsWith(line, kTitle))
-      return FailFound("the banner ': === Brindle v...' of a brindle report", line);
+      return FailFound("the banner " + Banner() + " of a brindle report", line);
     if (!Next(line)) return FailAtEnd("the banner's second line");
-    if (!StartsWith(line, kCredit)) return FailFound("the banner's second line ':     ...'", line);
+    if (!StartsWith(line, kCreditIndent))
+      return FailFound("the banner's second line '" + std::string(kCreditIndent) + "...'", line);
     if (!Next(line)) return FailAtEnd("the empty line after the banner");
     if (!line.empty()) return FailFound("the empty line after the banner", line);
     for (;;) {
-      if (!Next(line)) return FailAtEnd("': Home Directory is ...'");
-      if (StartsWith(line, kUnrecognizedSwitch) || StartsWith(line, kUnrecognizedParameter))
-        continue;
+      if (!Next(line)) return FailAtEnd(HomeLine());
+      if (StartsWith(line, kSwitch) || StartsWith(line, kParameter)) continue;
       if (StartsWith(line, kIllegalSpec))
         return Fail("the run stopped: " + std::string(line.substr(6)));
       if (StartsWith(line, kHome)) break;
-      return FailFound("': Home Directory is ...'", line);
+      return FailFound(HomeLine(), line);
     }
     tree_ = Tree(std::string(line.substr(kHome.size())));
     if (!Next(line)) return FailAtEnd("the empty line after the home directory");
@@ -241,15 +306,14 @@ class Reader {
   }
 
   std::string ExpectedInBody() const {
-    if (open_.empty()) return "': Directories scanned: N'";
+    if (open_.empty()) return ScannedLine();
     return "the summary row of " + paths_.back();
   }
 
   // A heading opens its directory, and the ones between it and the directory
   // open above it, which have no files of their own.
   bool OpenDirectory(std::string_view path) {
-    if (open_.empty())
-      return FailFound("': Directories scanned: N' after the root's summary row", path);
+    if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", path);
     const int32_t top = open_.back();
     const std::string& topPath = paths_.back();
     Node& topNode = tree_.Nodes[static_cast<size_t>(top)];
@@ -312,6 +376,9 @@ class Reader {
       if (!first &&
           (IsHeading(next, hasSecond, second) || IsClosing(next) || IsFailureReport(next)))
         return true;
+      // The text's last line, cut from its empty line if it is the summary
+      // row: the reading of summary rows tells which it was.
+      if (!first && !hasSecond) return true;
       const bool summaryStyle = hasSecond && second.empty();
       if (summaryStyle && !first) return true;  // the summary row that ends the table
       Next(line);
@@ -323,6 +390,7 @@ class Reader {
       int64_t members = 1;
       if (summaryStyle) {
         if (!ParseSummaryLabel(row.Label, name, members) || !name.empty()) {
+          if (MembersTooLarge(row.Label)) return false;
           return FailFound(
               "a module row, or the row ': (N)' of the files with an empty base name, followed by "
               "module rows",
@@ -341,35 +409,45 @@ class Reader {
 
   // A summary row closes the directory open last.
   bool ReadSummary(std::string_view line) {
-    if (open_.empty())
-      return FailFound("': Directories scanned: N' after the root's summary row", line);
+    if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", line);
     const int32_t dir = open_.back();
     const std::string& path = paths_.back();
     Node& node = tree_.Nodes[static_cast<size_t>(dir)];
     const std::string expected = "the summary row of " + path;
     if (!NextIsEmpty()) {
       std::string_view next;
-      if (!PeekNext(next)) return FailFound(expected, line);
+      if (!PeekNext(next)) {
+        // The text ends at this row, whatever it is: it was cut short.
+        Row row;
+        std::string_view name;
+        int64_t members = 0;
+        const bool summary = log_ && SplitRow(line, row) &&
+                             ParseSummaryLabel(row.Label, name, members) && SummaryNames(dir, name);
+        return FailAtEnd(summary ? "the empty line after the summary row of " + path : expected);
+      }
       return FailFound(expected + " followed by an empty line", line);
     }
     Row row;
     std::string_view name;
     int64_t members = 0;
     if (!log_)
-      return FailFound("a directory heading ': Directory: ...' before the first summary row", line);
+      return FailFound("a directory heading " + HeadingLine() + " before the first summary row",
+                       line);
     if (!SplitRow(line, row)) return false;
     if (!ParseSummaryLabel(row.Label, name, members) || !SummaryNames(dir, name)) {
+      if (MembersTooLarge(row.Label)) return false;
       return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
     }
     if (members != node.Members) {
-      return Fail("the summary row of " + path + " counts " + Decimal(members) + " modules, but " +
-                  Decimal(node.Members) + " were read below it");
+      return Fail("the summary row of " + path + " counts " +
+                  Counted(members, "module", "modules") + ", but the rows below it hold " +
+                  Decimal(node.Members));
     }
-    for (int c = 0; c < kCounterCount; ++c) {
-      if (row.Counts[c] != node.Counts[c]) {
-        return Fail("the summary row of " + path + " reads " + kColumnLabels[c] + " " +
-                    Decimal(row.Counts[c]) + ", but the rows below it add up to " +
-                    Decimal(node.Counts[c]));
+    for (const CounterColumn& column : kCounterColumns) {
+      if (row.Counts.*column.Field != node.Counts.*column.Field) {
+        return Fail("the summary row of " + path + " reads " + column.Label + " " +
+                    Decimal(row.Counts.*column.Field) + ", but the rows below it add up to " +
+                    Decimal(node.Counts.*column.Field));
       }
     }
     if (!Renders(line, true, name, members, row.Counts)) return false;
@@ -401,10 +479,10 @@ class Reader {
     if (!open_.empty() && !empty) return FailFound(ExpectedInBody(), line);
     int64_t scanned = 0;
     if (!ParseCount(line.substr(kScanned.size()), scanned))
-      return FailFound("': Directories scanned: N'", line);
+      return FailTooLarge(line.substr(kScanned.size()), kScanned.size() + 1);
     const auto shown = static_cast<int64_t>(tree_.DirectoryCount());
     if (scanned < shown) {
-      return Fail(Decimal(scanned) + " directories scanned, but the report shows " +
+      return Fail(Counted(scanned, "directory", "directories") + " scanned, but the report shows " +
                   Decimal(shown));
     }
     tree_.DirectoriesScanned = scanned;
@@ -432,23 +510,46 @@ class Reader {
     const size_t count = log_.value_or(false) ? kLogNumbers : kConsoleNumbers;
     std::string_view tokens[kLogNumbers];
     size_t end = line.size();
+    size_t columns[kLogNumbers];
     for (size_t k = count; k-- > 0;) {
       const size_t space = end == 0 ? std::string_view::npos : line.rfind(' ', end - 1);
       if (space == std::string_view::npos || space + 1 == end)
         return FailFound(RowShape(count), line);
       tokens[k] = line.substr(space + 1, end - space - 1);
+      columns[k] = space + 2;
       end = space;
       while (end > 0 && line[end - 1] == ' ') --end;
     }
     row.Label = line.substr(0, end);
-    for (int c = 0; c < kCounterCount; ++c) {
-      if (!ParseCount(tokens[c], row.Counts[c])) {
+    for (size_t c = 0; c < kCounterCount; ++c) {
+      const CounterColumn& column = kCounterColumns[c];
+      if (!ParseCount(tokens[c], row.Counts.*column.Field)) {
+        if (AllDigits(tokens[c])) return FailTooLarge(tokens[c], columns[c]);
         if (StartsWith(tokens[c], "-") && AllDigits(tokens[c].substr(1))) {
-          return Fail(std::string(kColumnLabels[c]) + " is negative in this row: " + Quote(line));
+          return Fail(std::string(column.Label) + " is negative in this row: " + Quote(line));
         }
         return FailFound(RowShape(count), line);
       }
     }
+    return true;
+  }
+
+  bool FailTooLarge(std::string_view number, size_t column) {
+    error_.Column = static_cast<int64_t>(column);
+    return Fail("the number " + std::string(number) + " is too large: a count holds at most " +
+                Decimal(INT64_MAX));
+  }
+
+  // A summary label ":NAME (N)" whose N no count holds: refused as too large
+  // rather than as a label that fits no rule (true when it was). The label
+  // starts the line.
+  bool MembersTooLarge(std::string_view label) {
+    const size_t open = label.rfind(" (");
+    if (label.empty() || label.back() != ')' || open == std::string_view::npos) return false;
+    const std::string_view digits = label.substr(open + 2, label.size() - open - 3);
+    int64_t members = 0;
+    if (!AllDigits(digits) || ParseCount(digits, members)) return false;
+    FailTooLarge(digits, open + 3);
     return true;
   }
 
@@ -462,24 +563,16 @@ class Reader {
   // This refuses numbers that ran together in the reports of older versions.
   bool Renders(std::string_view line, bool summary, std::string_view name, int64_t members,
                const Counters& counts) {
-    // The record is given a stand-in name of the same length, since brindle
-    // cuts the name at this build's path delimiters and the report may come
-    // from the other build.
-    Metrics m = Metrics::Create(summary, std::string(name.size(), 'x'));
+    Metrics m = Metrics::Create(summary, std::string(name));
     m.Members = members;
-    m.TotalLines = counts[Total];
-    m.CodeLines = counts[Code];
-    m.CommentLines = counts[Commt];
-    m.BlankLines = counts[Blank];
-    m.Terminators = counts[Termn];
-    m.TotalChars = counts[TotChars];
-    m.CodeChars = counts[CodeChar];
+    static_cast<Counters&>(m) = counts;
     std::string console;
     std::string log;
-    m.Report(console, log);
+    // The name is a label already, cut by whichever build wrote the report:
+    // no delimiter of this build's may cut it again.
+    m.Report(console, log, [](char) { return false; });
     std::string& written = *log_ ? log : console;
-    written.resize(written.find("\r\n"));
-    written.replace(summary ? 1 : 0, name.size(), name);
+    written.resize(written.find(kEol));
     if (written == line) return true;
     return Fail(
         "the columns of this row are not where brindle puts them (numbers that run together, from a "
@@ -490,14 +583,16 @@ class Reader {
   bool AddUp(int32_t dir, int64_t members, const Counters& counts) {
     Node& node = tree_.Nodes[static_cast<size_t>(dir)];
     bool overflow = __builtin_add_overflow(node.Members, members, &node.Members);
-    for (int c = 0; c < kCounterCount; ++c) {
-      overflow |= __builtin_add_overflow(node.Counts[c], counts[c], &node.Counts[c]);
+    for (const CounterColumn& column : kCounterColumns) {
+      int64_t& sum = node.Counts.*column.Field;
+      overflow |= __builtin_add_overflow(sum, counts.*column.Field, &sum);
     }
     if (overflow) return Fail("the counts of " + paths_.back() + " add up beyond 64 bits");
     return true;
   }
 
   std::string_view text_;
+  bool cut_ = false;  // the text's last line had no line end and was left out
   size_t pos_ = 0;
   int64_t line_ = 0;
   char native_;
@@ -517,4 +612,4 @@ bool ReadReport(std::string_view text, char nativeSeparator, Tree& tree, ReadErr
   return Reader(text, nativeSeparator, tree, error).Read();
 }
 
-}  // namespace brindle::map
+}  // namespace brindle::report

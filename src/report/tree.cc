@@ -1,14 +1,8 @@
-#include "map/tree.h"
+#include "report/tree.h"
 
 #include <utility>
 
-namespace brindle::map {
-
-const char* const kColumnLabels[kCounterCount] = {"Total", "Code",     "Commt",   "Blank",
-                                                  "Termn", "TotChars", "CodeChar"};
-const char* const kJsonNames[kCounterCount] = {"total_lines", "code_lines",  "comment_lines",
-                                               "blank_lines", "terminators", "total_chars",
-                                               "code_chars"};
+namespace brindle::report {
 
 Tree::Tree(std::string rootPath) : RootPath(std::move(rootPath)) { Nodes.emplace_back(); }
 
@@ -40,4 +34,4 @@ size_t Tree::DirectoryCount() const {
   return count;
 }
 
-}  // namespace brindle::map
+}  // namespace brindle::report

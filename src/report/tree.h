@@ -1,22 +1,15 @@
 // The tree a brindle report describes: directories with their modules and
 // sub-directories, each with the counters of its row.
-#ifndef BRINDLE_MAP_TREE_H_
-#define BRINDLE_MAP_TREE_H_
+#ifndef BRINDLE_REPORT_TREE_H_
+#define BRINDLE_REPORT_TREE_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace brindle::map {
+#include "metrics/counters.h"
 
-// The seven counters of a row, in the report's column order.
-enum Counter { Total, Code, Commt, Blank, Termn, TotChars, CodeChar, kCounterCount };
-using Counters = std::array<int64_t, kCounterCount>;
-
-// The report's column labels, and the names the JSON gives the counters.
-extern const char* const kColumnLabels[kCounterCount];
-extern const char* const kJsonNames[kCounterCount];
+namespace brindle::report {
 
 enum class NodeKind { Directory, Module };
 
@@ -58,6 +51,6 @@ class Tree {
   std::vector<Node> Nodes;  // Nodes[0] is the root
 };
 
-}  // namespace brindle::map
+}  // namespace brindle::report
 
-#endif  // BRINDLE_MAP_TREE_H_
+#endif  // BRINDLE_REPORT_TREE_H_

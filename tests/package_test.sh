@@ -145,6 +145,7 @@ lint_deb() {
   # strip step went missing.
   local bad
   bad=$(grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" | cut -d' ' -f3 | sort -u || true)
+  # shellcheck disable=SC2086  # one word a tag
   [ -z "$bad" ] || fail "lintian tags on $(basename "$deb"):" $bad
 }
 
@@ -256,7 +257,7 @@ check_deb() {
 }
 
 check_zip() {
-  local package=$1 objdump=$2 emulator=$3
+  local package=$1 objdump=$2 emulator=("${@:3}")
   name=$(basename "$package" .zip)
   [[ "$name" == brindle-*-win64 ]] || fail "file name: $(basename "$package")"
   version=${name#brindle-}
@@ -284,9 +285,9 @@ check_zip() {
   # Without its relocations Windows cannot move the program, marks or not.
   "$objdump" -h "$tmp/root/$name/brindle.exe" | grep -q ' \.reloc ' ||
     fail "brindle.exe has no .reloc section"
-  program=($emulator "$tmp/root/$name/brindle.exe")
-  map=($emulator "$tmp/root/$name/brindle-map.exe")
-  sep='\'
+  program=("${emulator[@]}" "$tmp/root/$name/brindle.exe")
+  map=("${emulator[@]}" "$tmp/root/$name/brindle-map.exe")
+  sep=\\
 }
 
 run_program() {
@@ -303,7 +304,9 @@ run_program() {
     "$(dirname "$0")/support/report_text.h")
   log_header=$(sed -n 's/^constexpr char kLogHeader\[\] = "\(.*\)\\n";$/\1/p' \
     "$(dirname "$0")/support/report_text.h")
-  [ -n "$header" ] && [ -n "$log_header" ] || fail "no column headers in support/report_text.h"
+  if [ -z "$header" ] || [ -z "$log_header" ]; then
+    fail "no column headers in support/report_text.h"
+  fi
   crlf() { sed 's/$/\r/'; }
   crlf >"$tmp/expected" <<END
 

@@ -49,8 +49,8 @@ struct RowCase {
 };
 
 TEST(MetricsReport, Rows) {
-  auto summary = [](std::string name, int64_t members) {
-    Metrics m = Counted(true, std::move(name), 54, 30, 16, 8, 26, 930, 472);
+  auto summary = [](const std::string& name, int64_t members) {
+    Metrics m = Counted(true, name, 54, 30, 16, 8, 26, 930, 472);
     m.Members = members;
     return m;
   };

@@ -1,39 +1,37 @@
-// CountFile on files of the running system that POSIX alone has.
-#include <sys/stat.h>
-
+// CountFile on a file that changes under it, which POSIX allows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "counting/counting.h"
 #include "platform/platform.h"
+#include "support/temp_tree.h"
 
 namespace brindle {
 namespace {
 
-InOutError CountFailure(const std::string& path, Metrics& module) {
-  ReadBuffer buffer;
-  try {
-    SourceFile file;
-    file.Open(path);
-    CountFile(file, module, buffer);
-  } catch (const InOutError& error) {
-    return error;
-  }
-  ADD_FAILURE() << path << " was counted";
-  return InOutError{0, FailSite::LogCreate};
-}
-
-// The files of /sys show a size of one page and hold less.
+// A file cut short after it was opened (as /sys files show a size of one
+// page and hold less) ends before its size: an error, and nothing of it
+// counted.
 TEST(CountFile, FileThatEndsBeforeItsSizeAddsNothing) {
-  const char kShort[] = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat st;
-  if (::stat(kShort, &st) != 0 || st.st_size != 4096) GTEST_SKIP() << "no such /sys file here";
+  test::TempTree tree;
+  std::string text;
+  while (text.size() < 4096) text += "x;\n";
+  tree.Write("short.c", text);
   Metrics module = Metrics::Create(false, "m");
-  InOutError error = CountFailure(kShort, module);
-  EXPECT_EQ(error.code, kReadBeyondEnd);
-  EXPECT_EQ(error.site, FailSite::SourceRead);
-  EXPECT_EQ(ErrorText(error.code), "Read beyond end of file");
+  ReadBuffer buffer;
+  SourceFile file;
+  file.Open(tree.At("short.c"));
+  std::filesystem::resize_file(tree.At("short.c"), 100);
+  try {
+    CountFile(file, module, buffer);
+    ADD_FAILURE() << "the short file was counted";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.code, kReadBeyondEnd);
+    EXPECT_EQ(error.site, FailSite::SourceRead);
+    EXPECT_EQ(ErrorText(error.code), "Read beyond end of file");
+  }
   EXPECT_EQ(module.Members, 0);
   EXPECT_EQ(module.TotalLines, 0);
   EXPECT_EQ(module.TotalChars, 0);

@@ -25,7 +25,7 @@ void Walk(benchmark::State& state) {
   constexpr int kFilesPerDir = 100;
   static size_t bytes = 0;
   static const fs::path root = [] {
-    fs::path top = ScratchDir().path() / "tree";
+    fs::path top = ScratchDir() / "tree";
     const char* const kExtensions[] = {".c", ".h", ".cpp"};
     for (int d = 0; d < kDirs; ++d) {
       fs::path dir = top / ("d" + std::to_string(d / 100)) / ("s" + std::to_string(d));
@@ -39,7 +39,7 @@ void Walk(benchmark::State& state) {
     return top;
   }();
   fs::path saved = fs::current_path();
-  fs::current_path(ScratchDir().path());
+  fs::current_path(ScratchDir());
   std::cout.flush();
   std::fflush(stdout);
   int console = ::dup(STDOUT_FILENO);

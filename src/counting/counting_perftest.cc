@@ -79,7 +79,7 @@ BENCHMARK(SlashStarLine)->Unit(benchmark::kMillisecond);
 void CodeFile(benchmark::State& state) {
   constexpr size_t kSize = 100'000'000;
   static const std::string path = [] {
-    fs::path file = ScratchDir().path() / "big.c";
+    fs::path file = ScratchDir() / "big.c";
     WriteFile(file, CLikeText(kSize, 2));
     return file.string();
   }();

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "counting/scan.h"
 #include "support/reference_counter.h"
+#include "support/temp_tree.h"
 
 namespace brindle {
 
@@ -281,11 +280,11 @@ TEST_P(EveryScan, LongLinesOfMarkersTakeLinearTime) {
 }
 
 TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
-  const std::string dir = testing::TempDir();
-  const std::string opens = dir + "brindle_counting_open.c";
-  const std::string code = dir + "brindle_counting_open.h";
-  std::ofstream(opens, std::ios::binary) << "/* open\n";
-  std::ofstream(code, std::ios::binary) << "x;\n";
+  test::TempTree tree;
+  tree.Write("open.c", "/* open\n");
+  tree.Write("open.h", "x;\n");
+  const std::string opens = tree.At("open.c");
+  const std::string code = tree.At("open.h");
   // Both files of one module, counted one after the other.
   Metrics module = Metrics::Create(false, "brindle_counting_open");
   ReadBuffer buffer;
@@ -294,8 +293,6 @@ TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
     file.Open(path);
     CountFile(file, module, buffer);
   }
-  std::remove(opens.c_str());
-  std::remove(code.c_str());
   // The second file's line is code, not comment.
   EXPECT_EQ(static_cast<const Counters&>(module), (Counters{2, 1, 1, 0, 1, 9, 1}));
   EXPECT_EQ(module.Members, 2);

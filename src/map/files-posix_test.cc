@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map/files.h"
+#include "support/temp_tree.h"
 
 namespace brindle::map {
 namespace {
@@ -16,18 +17,13 @@ namespace fs = std::filesystem;
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brindle-map-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   size_t Entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
-  fs::path dir_;
+  test::TempTree tree_;
+  fs::path dir_{tree_.path()};
 };
 
 TEST_F(FilesTest, WritesWholeAndReplaces) {

@@ -15,28 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_tree.h"
+
 namespace brindle {
 namespace {
-
-class Scratch {
- public:
-  Scratch() {
-    char path[] = "/tmp/brindle-unit-XXXXXX";
-    if (::mkdtemp(path)) path_ = path;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(At(name), std::ios::binary) << bytes;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 InOutError OpenFailure(const std::string& path) {
   SourceFile file;
@@ -50,7 +32,7 @@ InOutError OpenFailure(const std::string& path) {
 }
 
 TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
-  Scratch dir;
+  test::TempTree dir;
   dir.Write("file.c", "x;\n");
   dir.Write("gone.c", "x;\n");
   // Listed, then removed before the walk comes to open it.
@@ -78,7 +60,7 @@ TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
 // Only what was there at opening is read: a file cut short afterwards reads
 // fewer bytes than its size, which the counting reports as a failure.
 TEST(SourceFile, FileCutShortAfterOpeningReadsLess) {
-  Scratch dir;
+  test::TempTree dir;
   dir.Write("f.c", std::string(1000, 'x'));
   SourceFile file;
   file.Open(dir.At("f.c"));
@@ -90,7 +72,7 @@ TEST(SourceFile, FileCutShortAfterOpeningReadsLess) {
 }
 
 TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
-  Scratch dir;
+  test::TempTree dir;
   SourceFile file;
   // A directory opens read-only, but reading it fails.
   file.Open(dir.path());
@@ -109,7 +91,7 @@ TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
 // failed or the tree moved meanwhile: each ends in the directory above,
 // listing what it holds.
 TEST(Directory, EnterAndLeave) {
-  Scratch top;
+  test::TempTree top;
   ASSERT_EQ(::mkdir(top.At("a").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(top.At("a/b").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(top.At("away").c_str(), 0755), 0);
@@ -132,7 +114,7 @@ TEST(Directory, EnterAndLeave) {
 
   // A name that is gone by the time it is entered lists nothing, nor does
   // one that has become a link to a directory.
-  ASSERT_EQ(::symlink(".", top.At("a/link").c_str()), 0);
+  top.Link("a/link", ".");
   dir.Enter("link");
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{});
   dir.Leave();
@@ -160,7 +142,7 @@ TEST(Directory, EnterAndLeave) {
 // A path far longer than PATH_MAX, reached from the top rather than from
 // the directory listed last: tested, listed and opened like a short one.
 TEST(SourceFile, PathsLongerThanPathMax) {
-  Scratch dir;
+  test::TempTree dir;
   const std::string name(200, 'd');
   std::string path = dir.path();
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);

@@ -28,7 +28,8 @@ class TempTree {
   void Link(const std::string& relative, const std::string& target) const;
   // A named pipe (POSIX only: throws elsewhere).
   void Fifo(const std::string& relative) const;
-  // Sets the permission bits, e.g. 0 for a file nobody may read.
+  // Sets the permission bits, e.g. 0 for a file nobody may read; "" is the
+  // tree itself.
   void Mode(const std::string& relative, unsigned mode) const;
 
   // The file's bytes, or "<none>" when it cannot be read.

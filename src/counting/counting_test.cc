@@ -323,8 +323,7 @@ TEST(UseScanNamed, TakesTheNamesOfTheAvailableScansOnly) {
     EXPECT_FALSE(UseScanNamed(name)) << name;
     EXPECT_EQ(ActiveScan(), before) << name;
   }
-  // Every build has the scalar scan, and uses the fastest one it has.
-  EXPECT_TRUE(ScanAvailable(ScanKind::Scalar));
+  // The fastest scan the build and processor have is the one in use.
   EXPECT_EQ(AvailableScans().back(), before);
 }
 

@@ -8,6 +8,7 @@
 
 #include "map/json_text.h"
 #include "map/page_assets.h"
+#include "support/counts.h"
 
 namespace brindle::map {
 namespace {
@@ -27,9 +28,12 @@ Tree TwoModules(const std::string& name) {
   tree.DirectoriesScanned = 1;
   const int32_t a = tree.AddChild(0, NodeKind::Module, name);
   const int32_t b = tree.AddChild(0, NodeKind::Module, "b");
-  tree.Nodes[static_cast<size_t>(a)].Counts = Counters{15, 10, 3, 2, 7, 300, 232};
-  tree.Nodes[static_cast<size_t>(b)].Counts = Counters{10, 0, 8, 2, 0, 300, 0};
-  tree.Nodes[0].Counts = Counters{25, 10, 11, 4, 7, 600, 232};
+  tree.Nodes[static_cast<size_t>(a)].Counts =
+      test::CountRow("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
+  tree.Nodes[static_cast<size_t>(b)].Counts =
+      test::CountRow("total 10 comment 8 blank 2 chars 300");
+  tree.Nodes[0].Counts =
+      test::CountRow("total 25 code 10 comment 11 blank 4 term 7 chars 600 codechars 232");
   for (auto& node : tree.Nodes) node.Members = 1;
   tree.Nodes[0].Members = 2;
   return tree;

@@ -7,6 +7,17 @@
 #include "metrics/ratio.h"
 
 namespace brindle::map {
+
+using report::Blank;
+using report::Code;
+using report::CodeChar;
+using report::Commt;
+using report::Counters;
+using report::Node;
+using report::NodeKind;
+using report::Termn;
+using report::Total;
+using report::Tree;
 namespace {
 
 // A ratio as the log writes it, as a JSON number with no trailing zeros.

@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "map/tree.h"
+#include "report/tree.h"
 
 namespace brindle::map {
 
 // Appends the page. `source` names the report it was made from.
-void WritePage(const Tree& tree, std::string_view source, std::string& out);
+void WritePage(const report::Tree& tree, std::string_view source, std::string& out);
 
 // The tree as the page's script reads it: a JSON object whose "nodes" array
 // holds 14 values per node, in depth-first order: name, number of children
 // (-1 for a module), members, the seven counters and the four ratios of the
 // log (null where the log writes Nan).
-void AppendPageData(const Tree& tree, std::string_view source, std::string& out);
+void AppendPageData(const report::Tree& tree, std::string_view source, std::string& out);
 
 }  // namespace brindle::map
 

@@ -11,6 +11,10 @@
 #include "support/counts.h"
 
 namespace brindle::map {
+
+using report::Counters;
+using report::NodeKind;
+using report::Tree;
 namespace {
 
 size_t Occurrences(const std::string& text, const std::string& what) {

@@ -1,4 +1,4 @@
-#include "map/report_reader.h"
+#include "report/report_reader.h"
 #include "support/counts.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace brindle::map {
+namespace brindle::report {
 namespace {
 
 // The tree, one node a line: D or M, path, members of directories in
@@ -426,4 +426,4 @@ TEST(ReadReport, RefusedReports) {
 }
 
 }  // namespace
-}  // namespace brindle::map
+}  // namespace brindle::report

@@ -19,9 +19,11 @@ using namespace perf;
 
 // 100,000 tiny files in 1,000 directories, walked with recursion on: the
 // listing, sorting, opening and reporting of every file, the report going to
-// /dev/null and to the log in the scratch directory.
+// /dev/null (to a file in the scratch directory in the smoke run, which as a
+// test touches no file of the system's) and to the log in the scratch
+// directory.
 void Walk(benchmark::State& state) {
-  constexpr int kDirs = 1000;
+  static const int kDirs = Smoke() ? 10 : 1000;
   constexpr int kFilesPerDir = 100;
   static size_t bytes = 0;
   static const fs::path root = [] {
@@ -43,7 +45,8 @@ void Walk(benchmark::State& state) {
   std::cout.flush();
   std::fflush(stdout);
   int console = ::dup(STDOUT_FILENO);
-  int null = ::open("/dev/null", O_WRONLY);
+  const std::string sink = Smoke() ? (ScratchDir() / "console").string() : "/dev/null";
+  int null = ::open(sink.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(null, STDOUT_FILENO);
   ::close(null);
   Settings settings;

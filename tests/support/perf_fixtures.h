@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +65,18 @@ inline void ReportBytes(benchmark::State& state, size_t bytes) {
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// BRINDLE_BENCH_SMOKE=1, as the test command runs the benchmarks: every input
+// a thousandth of its size, so that each case takes milliseconds and the run
+// shows only that the benchmarks still build, run and count.
+inline bool Smoke() {
+  static const bool smoke = [] {
+    const char* value = std::getenv("BRINDLE_BENCH_SMOKE");
+    return value && std::string(value) == "1";
+  }();
+  return smoke;
+}
+inline size_t Sized(size_t full) { return Smoke() ? std::max<size_t>(full / 1000, 4096) : full; }
 
 // The benchmarks' scratch directory, removed with everything in it at exit.
 inline const fs::path& ScratchDir() {

@@ -1,29 +1,31 @@
-// CountFile on a file that changes under it, which POSIX allows.
+// CountFile on a file that ends before the size it shows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "counting/counting.h"
 #include "platform/platform.h"
+#include "support/open_source.h"
 #include "support/temp_tree.h"
 
 namespace brindle {
 namespace {
 
-// A file cut short after it was opened (as /sys files show a size of one
-// page and hold less) ends before its size: an error, and nothing of it
-// counted.
+// The reads end before the size the file shows, as they do for a /sys file
+// (a page that holds less) or one cut short while it is counted: an error,
+// and nothing of the file counted. Here its first bytes were read before the
+// counting began, so the reads end that much short on any machine.
 TEST(CountFile, FileThatEndsBeforeItsSizeAddsNothing) {
   test::TempTree tree;
   std::string text;
   while (text.size() < 4096) text += "x;\n";
   tree.Write("short.c", text);
+  SourceFile file;
+  OpenSource(file, tree.At("short.c"));
+  char skipped[100];
+  ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);
   Metrics module = Metrics::Create(false, "m");
   ReadBuffer buffer;
-  SourceFile file;
-  file.Open(tree.At("short.c"));
-  std::filesystem::resize_file(tree.At("short.c"), 100);
   try {
     CountFile(file, module, buffer);
     ADD_FAILURE() << "the short file was counted";

@@ -8,6 +8,7 @@
 
 #include "counting/scan.h"
 #include "support/counts.h"
+#include "support/open_source.h"
 #include "support/reference_counter.h"
 #include "support/temp_tree.h"
 
@@ -302,7 +303,7 @@ TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
   ReadBuffer buffer;
   for (const std::string& path : {opens, code}) {
     SourceFile file;
-    file.Open(path);
+    OpenSource(file, path);
     CountFile(file, module, buffer);
   }
   // The second file's line is code, not comment.

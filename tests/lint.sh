@@ -15,14 +15,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 kind=${1:-}
 
-missing() {
-  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
-    echo "FAILED: $1" >&2
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
+# shellcheck source=tests/missing.sh
+. "$top/tests/missing.sh"
 
 need() {
   command -v "$1" >/dev/null 2>&1 || missing "$1 not found (Debian package $2)"
@@ -69,7 +63,7 @@ case $kind in
         *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && scripts+=("$file") ;;
       esac
     done < <(tracked ':!*.cc' ':!*.h' ':!*.inc' ':!*.md' ':!*.js' ':!*.py' ':!*.json')
-    shellcheck "${scripts[@]}"
+    shellcheck -x "${scripts[@]}"
     ;;
   python)
     need pyflakes3 pyflakes3

@@ -316,13 +316,12 @@ run_program() {
   (cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
   [ $status -eq 0 ] || fail "the packaged program exited with $status"
 
-  # The column headers, as the other tests take them: from support/report_text.h.
-  header=$(sed -n 's/^constexpr char kHeader\[\] = "\(.*\)\\n";$/\1/p' \
-    "$(dirname "$0")/support/report_text.h")
-  log_header=$(sed -n 's/^constexpr char kLogHeader\[\] = "\(.*\)\\n";$/\1/p' \
-    "$(dirname "$0")/support/report_text.h")
-  if [ -z "$header" ] || [ -z "$log_header" ]; then
-    fail "no column headers in support/report_text.h"
+  # The column headers are the program's own (the end-to-end suite checks
+  # their text): the first table's, on the console and in the log.
+  header=$(tr -d '\r' <"$tmp/stdout" | sed -n 8p)
+  log_header=$(tr -d '\r' <"$tmp/tree/brindle.log" | sed -n 7p)
+  if [[ "$header" != ":"*" Total "* ]] || [[ "$log_header" != "$header "* ]]; then
+    fail "no column headers where the report has them: '$header', '$log_header'"
   fi
   crlf() { sed 's/$/\r/'; }
   crlf >"$tmp/expected" <<END

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "map/arguments.h"
-#include "map/files.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
 #include "platform/platform.h"
+#include "platform/whole_file.h"
 #include "report/report_reader.h"
 
 namespace {
@@ -39,13 +39,13 @@ int main(int argc, char** argv) {
   if (arguments.Help || arguments.Version) {
     const std::string text =
         arguments.Help ? std::string(kUsage) : std::string("brindle-map ") + BRINDLE_VERSION + "\n";
-    return WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
+    return brindle::WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
   }
 
   const std::string& source = arguments.Report;
   const std::string sourceName = source == "-" ? "standard input" : source;
   std::string report;
-  if (!ReadWholeFile(source, report, error))
+  if (!brindle::ReadWholeFile(source, report, error))
     return Complain("cannot read " + sourceName + ": " + error, 1);
 
   Tree tree;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     WritePage(tree, sourceName, out);
   }
   const std::string& target = arguments.Output;
-  if (!WriteWholeFile(target, out, error)) {
+  if (!brindle::WriteWholeFile(target, out, error)) {
     return Complain(
         "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
         1);

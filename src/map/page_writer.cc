@@ -5,18 +5,12 @@
 #include "map/json_text.h"
 #include "map/page_assets.h"
 #include "metrics/ratio.h"
+#include "metrics/report_format.h"
 
 namespace brindle::map {
 
-using report::Blank;
-using report::Code;
-using report::CodeChar;
-using report::Commt;
-using report::Counters;
 using report::Node;
 using report::NodeKind;
-using report::Termn;
-using report::Total;
 using report::Tree;
 namespace {
 
@@ -41,16 +35,13 @@ void AppendNode(std::string& out, const Node& node) {
                    node.Kind == NodeKind::Module ? -1 : static_cast<int64_t>(node.Children.size()));
   out += ',';
   AppendJsonNumber(out, node.Members);
-  for (int64_t count : node.Counts) {
+  for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendJsonNumber(out, count);
+    AppendJsonNumber(out, node.Counts.*column.Field);
   }
-  const Counters& c = node.Counts;
-  for (auto [numerator, denominator] :
-       {std::pair{c[Commt], c[Code]}, std::pair{c[Blank], c[Total]}, std::pair{c[Termn], c[Code]},
-        std::pair{c[CodeChar], c[Code]}}) {
+  for (const RatioColumn& column : kRatioColumns) {
     out += ',';
-    AppendRatio(out, numerator, denominator);
+    AppendRatio(out, node.Counts.*column.Numerator, node.Counts.*column.Denominator);
   }
 }
 

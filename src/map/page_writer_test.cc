@@ -12,7 +12,6 @@
 
 namespace brindle::map {
 
-using report::Counters;
 using report::NodeKind;
 using report::Tree;
 namespace {
@@ -33,11 +32,10 @@ Tree TwoModules(const std::string& name) {
   const int32_t a = tree.AddChild(0, NodeKind::Module, name);
   const int32_t b = tree.AddChild(0, NodeKind::Module, "b");
   tree.Nodes[static_cast<size_t>(a)].Counts =
-      test::CountRow("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
-  tree.Nodes[static_cast<size_t>(b)].Counts =
-      test::CountRow("total 10 comment 8 blank 2 chars 300");
+      test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
+  tree.Nodes[static_cast<size_t>(b)].Counts = test::Counts("total 10 comment 8 blank 2 chars 300");
   tree.Nodes[0].Counts =
-      test::CountRow("total 25 code 10 comment 11 blank 4 term 7 chars 600 codechars 232");
+      test::Counts("total 25 code 10 comment 11 blank 4 term 7 chars 600 codechars 232");
   for (auto& node : tree.Nodes) node.Members = 1;
   tree.Nodes[0].Members = 2;
   return tree;

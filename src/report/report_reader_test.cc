@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/report_text.h"
+
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ std::string Outline(const Tree& tree) {
     out += tree.PathOf(index);
     if (node.Kind == NodeKind::Directory || node.Members != 1)
       out += " (" + std::to_string(node.Members) + ")";
-    out += " " + std::to_string(node.Counts[Total]) + "\n";
+    out += " " + std::to_string(node.Counts.TotalLines) + "\n";
     for (auto it = node.Children.rbegin(); it != node.Children.rend(); ++it)
       stack.push_back({*it, depth + 1});
   }
@@ -41,15 +43,6 @@ std::string Ends(const std::string& text, bool lf = false) {
   }
   return out;
 }
-
-const char kBanner[] =
-    ": === Brindle v1.01 (2004/05/27)\n"
-    ":     Lines, comments and statements of C and C++ source trees\n"
-    "\n";
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n";
 
 std::string Console(const std::string& root, const std::string& body, int scanned) {
   return "\n" + std::string(kBanner) + ": Home Directory is " + root + "\n\n" + body +
@@ -81,20 +74,19 @@ std::string ExampleBody(char sep) {
          ":. (4)                       54     30     16      8     26      930      472\n"
          "\n";
 }
-const char kExampleLogBody[] =
-    ": Directory: .\n"
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n"
+const std::string kExampleLogBody =
+    std::string(": Directory: .\n") + kLogHeader +
     "bar                          10      0      8      2      0      300        0    Nan  0.200    Nan    Nan\n"
     "foo                          15     10      3      2      7      300      232  0.300  0.133  0.700 23.200\n"
-    ": Directory: ./empty/deep\n"
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n"
+    ": Directory: ./empty/deep\n" +
+    kLogHeader +
     "x                             5      3      1      1      3       90       60  0.333  0.200  1.000 20.000\n"
     ":deep (1)                     5      3      1      1      3       90       60  0.333  0.200  1.000 20.000\n"
     "\n"
     ":empty (1)                    5      3      1      1      3       90       60  0.333  0.200  1.000 20.000\n"
     "\n"
-    ": Directory: ./lib\n"
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n"
+    ": Directory: ./lib\n" +
+    kLogHeader +
     "util                         24     17      4      3     16      240      180  0.235  0.125  0.941 10.588\n"
     ":lib (1)                     24     17      4      3     16      240      180  0.235  0.125  0.941 10.588\n"
     "\n"
@@ -220,6 +212,13 @@ TEST(ReadReport, Trees) {
                         Sum(":. (3)", 3),
                     1)),
        "D . (3) 3\n M ./:x (1) 1\n M ./: Directory: x 1\n M ./: Directories scanned: 1 1\n"},
+      // The Windows build cuts names at \ and :, so its reader must not cut
+      // the labels of a POSIX report there.
+      {"labels holding the other build's delimiters",
+       Ends(Console(".",
+                    ": Directory: .\n" + std::string(kHeader) + Row("a\\b:c", 1) + Sum(":. (1)", 1),
+                    1)),
+       "D . (1) 1\n M ./a\\b:c 1\n"},
       {"a directory named like a summary label",
        Ends(Console(".",
                     ": Directory: ./lib (2)\n" + std::string(kHeader) + Row("a", 1) +
@@ -263,11 +262,11 @@ TEST(ReadReport, CountersRatiosAndRootFacts) {
   EXPECT_EQ(tree.RootPath, ".");
   EXPECT_EQ(tree.Root().Name, ".");
   const Counters root =
-      test::CountRow("total 54 code 30 comment 16 blank 8 term 26 chars 930 codechars 472");
+      test::Counts("total 54 code 30 comment 16 blank 8 term 26 chars 930 codechars 472");
   EXPECT_EQ(tree.Root().Counts, root);
   const Node& foo = tree.Nodes[static_cast<size_t>(tree.Root().Children[1])];
   const Counters fooCounts =
-      test::CountRow("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
+      test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
   EXPECT_EQ(foo.Name, "foo");
   EXPECT_EQ(foo.Counts, fooCounts);
   EXPECT_TRUE(tree.Root().HasFiles);
@@ -514,7 +513,7 @@ TEST(ReadReport, CountsUpTo2To63Minus1) {
   Tree tree;
   ReadError error;
   ASSERT_TRUE(ReadReport(Ends(report), '/', tree, error)) << error.Line << ": " << error.Message;
-  EXPECT_EQ(tree.Root().Counts[Total], INT64_MAX);
+  EXPECT_EQ(tree.Root().Counts.TotalLines, INT64_MAX);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #ifndef BRINDLE_TESTS_SUPPORT_COUNTS_H_
 #define BRINDLE_TESTS_SUPPORT_COUNTS_H_
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,14 +48,6 @@ inline Counters Counts(const std::string& text) {
     counts.*(found->field) = value;
   }
   return counts;
-}
-
-// The same as the seven numbers of the report's row, in its order.
-inline std::array<int64_t, 7> CountRow(const std::string& text) {
-  const Counters counts = Counts(text);
-  std::array<int64_t, 7> row{};
-  for (size_t i = 0; i < row.size(); ++i) row[i] = counts.*(kCounterNames[i].field);
-  return row;
 }
 
 }  // namespace test

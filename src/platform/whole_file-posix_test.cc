@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "map/files.h"
+#include "platform/whole_file.h"
 #include "support/temp_tree.h"
 
-namespace brindle::map {
+namespace brindle {
 namespace {
 namespace fs = std::filesystem;
 
-class FilesTest : public testing::Test {
+class WholeFileTest : public testing::Test {
  protected:
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
@@ -26,7 +26,7 @@ class FilesTest : public testing::Test {
   fs::path dir_{tree_.path()};
 };
 
-TEST_F(FilesTest, WritesWholeAndReplaces) {
+TEST_F(WholeFileTest, WritesWholeAndReplaces) {
   std::string error;
   const std::string path = (dir_ / "brindle.html").string();
   ASSERT_TRUE(WriteWholeFile(path, "first", error)) << error;
@@ -45,7 +45,7 @@ TEST_F(FilesTest, WritesWholeAndReplaces) {
 }
 
 // A page that cannot take the old one's place leaves it, and nothing else.
-TEST_F(FilesTest, FailureLeavesTheOldFile) {
+TEST_F(WholeFileTest, FailureLeavesTheOldFile) {
   std::string error;
   fs::create_directory(dir_ / "taken");
   fs::create_directory(dir_ / "taken" / "inside");
@@ -57,7 +57,7 @@ TEST_F(FilesTest, FailureLeavesTheOldFile) {
   EXPECT_EQ(error, "No such file or directory");
 }
 
-TEST_F(FilesTest, ReadFailures) {
+TEST_F(WholeFileTest, ReadFailures) {
   std::string text;
   std::string error;
   EXPECT_FALSE(ReadWholeFile((dir_ / "none.log").string(), text, error));
@@ -67,4 +67,4 @@ TEST_F(FilesTest, ReadFailures) {
 }
 
 }  // namespace
-}  // namespace brindle::map
+}  // namespace brindle

@@ -46,7 +46,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   std::string outPath = options.stdoutPath.empty() ? capture.At("stdout") : options.stdoutPath;
   std::string errPath = capture.At("stderr");
   if (options.asUnprivileged) {
-    ::chmod(capture.path().c_str(), 0777);
+    capture.Mode("", 0777);
   }
 
   std::vector<std::string> argv;

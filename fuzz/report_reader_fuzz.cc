@@ -9,7 +9,7 @@
 
 #include "map/json_writer.h"
 #include "map/page_writer.h"
-#include "map/report_reader.h"
+#include "report/report_reader.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brindle::map;
+  using namespace brindle::report;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Tree tree;
   ReadError error;

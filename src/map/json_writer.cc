@@ -5,6 +5,12 @@
 #include "map/json_text.h"
 
 namespace brindle::map {
+
+using report::kCounterCount;
+using report::kJsonNames;
+using report::Node;
+using report::NodeKind;
+using report::Tree;
 namespace {
 
 void AppendNodeFields(std::string& out, const Node& node, const std::string& path) {

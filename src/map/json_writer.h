@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "map/tree.h"
+#include "report/tree.h"
 
 namespace brindle::map {
 
 // Appends the whole document, one line ending in "\n"; its fields are
 // described in the README.
-void WriteJson(const Tree& tree, std::string& out);
+void WriteJson(const report::Tree& tree, std::string& out);
 
 }  // namespace brindle::map
 

@@ -5,6 +5,11 @@
 #include <string>
 
 namespace brindle::map {
+
+using report::Counters;
+using report::kJsonNames;
+using report::NodeKind;
+using report::Tree;
 namespace {
 
 Counters Same(int64_t v) { return Counters{v, v, v, v, v, v, v}; }

@@ -7,8 +7,8 @@
 #include "map/files.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
-#include "map/report_reader.h"
 #include "platform/platform.h"
+#include "report/report_reader.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ int Complain(const std::string& message, int status) {
 
 int main(int argc, char** argv) {
   using namespace brindle::map;
+  using namespace brindle::report;
   Arguments arguments;
   std::string error;
   if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error)) {

@@ -7,6 +7,21 @@
 #include "metrics/ratio.h"
 
 namespace brindle::map {
+
+using report::Blank;
+using report::Code;
+using report::CodeChar;
+using report::Commt;
+using report::Counter;
+using report::kColumnLabels;
+using report::kCounterCount;
+using report::kJsonNames;
+using report::Node;
+using report::NodeKind;
+using report::Termn;
+using report::Total;
+using report::Tree;
+
 namespace {
 
 // The log's ratio columns: the page's name for each, its label in the log,

@@ -6,19 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "map/tree.h"
+#include "report/tree.h"
 
 namespace brindle::map {
 
 // Appends the page. `source` names the report it was made from.
-void WritePage(const Tree& tree, std::string_view source, std::string& out);
+void WritePage(const report::Tree& tree, std::string_view source, std::string& out);
 
 // The tree as the page's script reads it: a JSON object whose "fields" list
 // names the values each node has in the "nodes" array, in depth-first order:
 // name, number of children (-1 for a module), members, the seven counters
 // and the four ratios of the log (null where the log writes Nan). A number a
 // JavaScript number would not hold exactly is written as its decimal text.
-void AppendPageData(const Tree& tree, std::string_view source, std::string& out);
+void AppendPageData(const report::Tree& tree, std::string_view source, std::string& out);
 
 }  // namespace brindle::map
 

@@ -10,6 +10,10 @@
 #include "map/page_assets.h"
 
 namespace brindle::map {
+
+using report::Counters;
+using report::NodeKind;
+using report::Tree;
 namespace {
 
 size_t Occurrences(const std::string& text, const std::string& what) {

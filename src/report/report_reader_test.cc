@@ -1,11 +1,11 @@
-#include "map/report_reader.h"
+#include "report/report_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace brindle::map {
+namespace brindle::report {
 namespace {
 
 // The tree, one node a line: D or M, path, members of directories in
@@ -423,4 +423,4 @@ TEST(ReadReport, RefusedReports) {
 }
 
 }  // namespace
-}  // namespace brindle::map
+}  // namespace brindle::report

@@ -1,15 +1,15 @@
 // Reads the report brindle wrote, its log or its console output, back into
 // the tree it describes, and checks that it is whole and adds up.
-#ifndef BRINDLE_MAP_REPORT_READER_H_
-#define BRINDLE_MAP_REPORT_READER_H_
+#ifndef BRINDLE_REPORT_REPORT_READER_H_
+#define BRINDLE_REPORT_REPORT_READER_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "map/tree.h"
+#include "report/tree.h"
 
-namespace brindle::map {
+namespace brindle::report {
 
 struct ReadError {
   int64_t Line = 0;     // 1-based; one past the last line when the text ends early
@@ -23,6 +23,6 @@ struct ReadError {
 // the report shows which build wrote it (a report of one directory).
 bool ReadReport(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error);
 
-}  // namespace brindle::map
+}  // namespace brindle::report
 
-#endif  // BRINDLE_MAP_REPORT_READER_H_
+#endif  // BRINDLE_REPORT_REPORT_READER_H_

@@ -1,8 +1,8 @@
-#include "map/tree.h"
+#include "report/tree.h"
 
 #include <gtest/gtest.h>
 
-namespace brindle::map {
+namespace brindle::report {
 namespace {
 
 // Paths are joined as the walk joined them: the root's path unchanged, a
@@ -36,4 +36,4 @@ TEST(Tree, PathsAsTheWalkJoinedThem) {
 }
 
 }  // namespace
-}  // namespace brindle::map
+}  // namespace brindle::report

@@ -1,4 +1,4 @@
-#include "map/report_reader.h"
+#include "report/report_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "metrics/metrics.h"
 
-namespace brindle::map {
+namespace brindle::report {
 namespace {
 
 constexpr std::string_view kTitle = ": === Brindle v";
@@ -517,4 +517,4 @@ bool ReadReport(std::string_view text, char nativeSeparator, Tree& tree, ReadErr
   return Reader(text, nativeSeparator, tree, error).Read();
 }
 
-}  // namespace brindle::map
+}  // namespace brindle::report

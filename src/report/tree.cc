@@ -1,8 +1,8 @@
-#include "map/tree.h"
+#include "report/tree.h"
 
 #include <utility>
 
-namespace brindle::map {
+namespace brindle::report {
 
 const char* const kColumnLabels[kCounterCount] = {"Total", "Code",     "Commt",   "Blank",
                                                   "Termn", "TotChars", "CodeChar"};
@@ -40,4 +40,4 @@ size_t Tree::DirectoryCount() const {
   return count;
 }
 
-}  // namespace brindle::map
+}  // namespace brindle::report

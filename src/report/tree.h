@@ -1,14 +1,14 @@
 // The tree a brindle report describes: directories with their modules and
 // sub-directories, each with the counters of its row.
-#ifndef BRINDLE_MAP_TREE_H_
-#define BRINDLE_MAP_TREE_H_
+#ifndef BRINDLE_REPORT_TREE_H_
+#define BRINDLE_REPORT_TREE_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace brindle::map {
+namespace brindle::report {
 
 // The seven counters of a row, in the report's column order.
 enum Counter { Total, Code, Commt, Blank, Termn, TotChars, CodeChar, kCounterCount };
@@ -58,6 +58,6 @@ class Tree {
   std::vector<Node> Nodes;  // Nodes[0] is the root
 };
 
-}  // namespace brindle::map
+}  // namespace brindle::report
 
-#endif  // BRINDLE_MAP_TREE_H_
+#endif  // BRINDLE_REPORT_TREE_H_

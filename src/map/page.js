@@ -106,16 +106,19 @@
   const family = getComputedStyle(document.documentElement).fontFamily;
   const measure = document.createElement('canvas').getContext('2d');
   const fonts = [`11px ${family}`, `600 11px ${family}`];
+  let font = -1;
   function shortened(text, width, bold) {
     const room = width - 4;
     if (room < 12) return '';
-    measure.font = fonts[bold ? 1 : 0];
+    if (font !== Number(bold)) {
+      font = Number(bold);
+      measure.font = fonts[font];
+    }
     if (text.length * 3 <= room && measure.measureText(text).width <= room) return text;
     const chars = Array.from(text);
-    let lo = 1; // the most characters known to fit with the ellipsis
+    if (chars.length < 3 || measure.measureText(chars.slice(0, 2).join('') + '\u2026').width > room) return '';
+    let lo = 2; // the most characters known to fit with the ellipsis
     let hi = chars.length - 1;
-    if (measure.measureText(chars.slice(0, 2).join('') + '\u2026').width > room) return '';
-    lo = 2;
     while (lo < hi) {
       const mid = (lo + hi + 1) >> 1;
       if (measure.measureText(chars.slice(0, mid).join('') + '\u2026').width <= room) lo = mid;

@@ -134,17 +134,6 @@ void AppendNode(std::string& out, const Node& node) {
   }
 }
 
-// Replaces the template's marker line `marker` by `before`, `content`, `after`.
-void Substitute(std::string& page, std::string_view marker, std::string_view before,
-                std::string_view content, std::string_view after) {
-  const size_t at = page.find(marker);
-  if (at == std::string::npos) return;
-  std::string text;
-  text.reserve(before.size() + content.size() + after.size());
-  text.append(before).append(content).append(after);
-  page.replace(at, marker.size(), text);
-}
-
 }  // namespace
 
 void AppendPageData(const Tree& tree, std::string_view source, std::string& out) {
@@ -174,21 +163,38 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out)
 }
 
 void WritePage(const Tree& tree, std::string_view source, std::string& out) {
-  std::string page(kPageHtml);
-  std::string data;
-  AppendPageData(tree, source, data);
-  std::string scripts;
-  for (std::string_view script : {kLayoutJs, kTreeModelJs, kPageJs}) {
-    scripts += script;
-    scripts += '\n';
+  // The page is built once, in `out`, the template's pieces and what goes
+  // in place of its markers appended in turn: the data of a large tree is
+  // most of the page and is never copied. The room reserved is more than
+  // the data needs; what is not written costs no memory.
+  size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
+                kPageJs.size() + 4096;
+  for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
+  out.reserve(out.size() + room);
+  std::string_view rest = kPageHtml;
+  // Appends the template up to `marker` and passes over it; the unit test
+  // checks that each marker is there once, in this order.
+  const auto upTo = [&](std::string_view marker) {
+    const size_t at = rest.find(marker);
+    if (at == std::string_view::npos) return false;
+    out.append(rest.substr(0, at));
+    rest.remove_prefix(at + marker.size());
+    return true;
+  };
+  if (upTo("<!-- brindle-map:styles -->"))
+    out.append("<style>\n").append(kPageCss).append("</style>");
+  if (upTo("<!-- brindle-map:data -->")) {
+    out += "<script id=\"brindle-data\" type=\"application/json\">";
+    AppendPageData(tree, source, out);
+    out += "</script>";
   }
-  // The markers are in the template the build embeds; the unit test checks
-  // that each is there once.
-  Substitute(page, "<!-- brindle-map:styles -->", "<style>\n", kPageCss, "</style>");
-  Substitute(page, "<!-- brindle-map:data -->",
-             "<script id=\"brindle-data\" type=\"application/json\">", data, "</script>");
-  Substitute(page, "<!-- brindle-map:scripts -->", "<script>\n", scripts, "</script>");
-  out += page;
+  if (upTo("<!-- brindle-map:scripts -->")) {
+    out += "<script>\n";
+    for (std::string_view script : {kLayoutJs, kTreeModelJs, kPageJs})
+      out.append(script).append("\n");
+    out += "</script>";
+  }
+  out.append(rest);
 }
 
 }  // namespace brindle::map

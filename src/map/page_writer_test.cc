@@ -97,10 +97,14 @@ TEST(PageData, ExactNumbers) {
 }
 
 TEST(Page, SelfContained) {
-  // Each marker once in the template, none left in the page.
+  // Each marker once in the template, in the order the writer fills them,
+  // none left in the page.
+  size_t last = 0;
   for (const char* marker : {"<!-- brindle-map:styles -->", "<!-- brindle-map:data -->",
                              "<!-- brindle-map:scripts -->"}) {
     EXPECT_EQ(Occurrences(std::string(kPageHtml), marker), 1u) << marker;
+    EXPECT_GT(kPageHtml.find(marker), last) << marker;
+    last = kPageHtml.find(marker);
   }
   std::string page;
   WritePage(TwoModules("</script><script>alert(1)</script>"), "brindle.log", page);

@@ -2,7 +2,7 @@
 // and the table of the parts below the directory shown, and answers the
 // mouse, the keyboard and touch. The tree it draws is tree_model.js's, laid
 // out by layout.js.
-/* global LayoutView, SortedChildren, TreeModel */
+/* global TreeModel */
 (function () {
   'use strict';
 

@@ -2,6 +2,7 @@
 // the nodes and their values by the names the data gives them, paths,
 // addresses, and the parts of a directory that come first by a column. No
 // DOM here, so that node runs it as the browser does (tree_model_test.js).
+/* eslint-env browser, commonjs */
 'use strict';
 
 // `data`: the page's data object. Its "fields" name the values of each node

@@ -292,7 +292,7 @@
   }
 
   function drawTable() {
-    el('largest-where').textContent = tree.pathOf(current);
+    el('largest-where').replaceChildren(pathParts(splitPath(tree.pathOf(current))));
     const table = el('table');
     const head = table.tHead.rows[0];
     head.replaceChildren();
@@ -502,10 +502,18 @@
   }
   window.addEventListener('hashchange', () => show(tree.directoryOfAddress(location.hash)));
 
+  // A new size draws the view again, the keyboard kept where it was.
   let resizing = 0;
   window.addEventListener('resize', () => {
     cancelAnimationFrame(resizing);
-    resizing = requestAnimationFrame(() => drawMap());
+    resizing = requestAnimationFrame(() => {
+      const cell = cellOf(document.activeElement);
+      drawMap(cell && mapEl.contains(cell) ? nodeOf(cell) : -1);
+      if (cell) {
+        const stop = mapEl.querySelector('.cell[tabindex="0"]');
+        if (stop) stop.focus();
+      }
+    });
   });
 
   drawTotals();

@@ -51,11 +51,12 @@ endfunction()
 # Installs `file` (in the build tree) into `destination` gzip-compressed,
 # as Debian wants manual pages and changelogs: -n keeps the name and time
 # out of the header, so the same text always gives the same bytes.
+# Extra arguments go to install(), e.g. a COMPONENT.
 find_program(BRINDLE_GZIP gzip)
 function(brindle_install_gzipped file destination)
   get_filename_component(name ${file} NAME)
   if(NOT BRINDLE_GZIP)
-    install(FILES ${file} DESTINATION ${destination})
+    install(FILES ${file} DESTINATION ${destination} ${ARGN})
     return()
   endif()
   add_custom_command(
@@ -65,7 +66,7 @@ function(brindle_install_gzipped file destination)
     VERBATIM)
   string(MAKE_C_IDENTIFIER "brindle_gzip_${destination}_${name}" target)
   add_custom_target(${target} ALL DEPENDS ${file}.gz)
-  install(FILES ${file}.gz DESTINATION ${destination})
+  install(FILES ${file}.gz DESTINATION ${destination} ${ARGN})
 endfunction()
 
 function(brindle_install_man_page page_in)
@@ -140,10 +141,17 @@ brindle: shared-library-lacks-prerequisites
   endif()
   file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides.new "${overrides}")
   configure_file(${PROJECT_BINARY_DIR}/lintian-overrides.new ${PROJECT_BINARY_DIR}/lintian-overrides COPYONLY)
+  # Debian's own files belong to the .deb alone: a plain `cmake --install`
+  # leaves them out, and cpack installs their component beside the rest.
   install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle)
-  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME brindle
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  brindle_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR}
+                          COMPONENT debian EXCLUDE_FROM_ALL)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${PROJECT_BINARY_DIR};brindle;Unspecified;/;${PROJECT_BINARY_DIR};brindle;debian;/")
 endif()
 
 set(CPACK_PACKAGE_NAME brindle)

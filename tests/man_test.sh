@@ -48,6 +48,15 @@ if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then
   echo "version: manual page says '$page_version', banner says '$banner'" >&2
   status=1
 fi
+# Each page leads to the other program's under SEE ALSO.
+case $(basename "$program") in
+  brindle-map*) other=brindle ;;
+  *) other='brindle\\-map' ;;
+esac
+if ! sed -n '/^\.SH SEE ALSO/,/^\.SH [^S]/p' "$page" | grep -q "^\.BR $other (1)"; then
+  echo "SEE ALSO: no $other(1)" >&2
+  status=1
+fi
 # The date is filled in by the build, from the newest entry of CHANGELOG.md.
 page_date=$(sed -n 's/^\.TH [A-Z-]* 1 \([^ ]*\) .*/\1/p' "$page")
 if ! [[ $page_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]]; then

@@ -247,6 +247,16 @@ check_deb() {
       fail "changelog: not dated $day"
   fi
 
+  # Debian's own files come with the package alone, not with a plain install.
+  rm -rf "$tmp/plain"
+  "$cmake" --install "$build" --prefix "$tmp/plain" >"$tmp/install.txt" 2>&1 ||
+    { cat "$tmp/install.txt" >&2; fail "cmake --install"; }
+  [ -x "$tmp/plain/bin/brindle" ] && [ -f "$tmp/plain/share/doc/brindle/README.md" ] ||
+    fail "cmake --install: no program or README in $(find "$tmp/plain" | head -20)"
+  local debian_only
+  debian_only=$(cd "$tmp/plain" && find . -path '*lintian*' -o -name copyright -o -name 'changelog*')
+  [ -z "$debian_only" ] || fail "cmake --install put Debian's files outside a .deb: $debian_only"
+
   lint_deb "$package"
   check_hardening "$binary"
   check_hardening "$tmp/root/usr/bin/brindle-map"
@@ -267,6 +277,12 @@ check_zip() {
                             "$name/brindle-map.exe" "$name/brindle.exe" "$name/doc/brindle-map.png" \
                             "$name/doc/counting.md")
   [ "$listing" = "$expected" ] || fail "zip holds, in this order: $listing"
+  # The README's paragraph on the zip names every file in it.
+  local paragraph file
+  paragraph=$(sed -n '/brindle-VERSION-win64.zip/,/^$/p' "$src/README.md" | tr '\n' ' ')
+  while read -r file; do
+    [[ "$paragraph" == *"\`${file#"$name"/}\`"* ]] || fail "README does not list the zip's ${file#"$name"/}"
+  done <<<"$listing"
   rm -rf "$tmp/root"
   mkdir "$tmp/root"
   (cd "$tmp/root" && "$cmake" -E tar xf "$package")

@@ -38,36 +38,43 @@ std::vector<std::string> SourceFiles(Directory& dir, const std::vector<std::stri
 TreeSteps::TreeSteps(const Settings& settings, size_t filesAhead)
     : settings_(settings), filesAhead_(filesAhead) {}
 
-bool TreeSteps::Next(Step& step) {
+std::optional<Step> TreeSteps::Next() {
   Fill(true);
-  if (steps_.empty()) return false;
-  step = std::move(steps_.front());
+  if (steps_.empty()) return std::nullopt;
+  std::optional<Step> step(std::move(steps_.front()));
   steps_.pop_front();
   --opened_;
-  if (step.kind == Step::Kind::File) --filesOpen_;
+  if (step->kind == Step::Kind::File) --filesOpen_;
   Fill(false);
-  return true;
+  return step;
 }
 
-// Opens steps on ahead while the bounds allow, and with `front` at least the
-// first one. The directory moves on only once every file listed in it is
-// open.
+// Opens steps on ahead while the bounds allow: at most `filesAhead_` files
+// open, directories listed ahead only while fewer than kMostStepsAhead steps
+// wait; with `front`, at least the first step whatever the bounds. The
+// directory moves on only once every file listed in it is open.
 void TreeSteps::Fill(bool front) {
   for (;;) {
-    const bool full = filesOpen_ >= filesAhead_ && (!front || opened_ > 0);
+    const bool first = front && opened_ == 0;
+    const bool filesFull = filesOpen_ >= filesAhead_ && !first;
     if (opened_ < steps_.size()) {
-      if (full && steps_[opened_].kind == Step::Kind::File) return;
-      Open(steps_[opened_]);
+      Step& next = steps_[opened_];
+      if (next.kind == Step::Kind::File && filesFull) return;
+      // A file the system refuses to open ahead waits for the next fill.
+      if (!Open(next, first)) return;
       ++opened_;
-    } else if (full || (opened_ > 0 && steps_.size() >= kMostStepsAhead) || !Advance()) {
-      return;
+    } else {
+      const bool stepsFull = steps_.size() >= kMostStepsAhead && !first;
+      if (filesFull || stepsFull || !Advance()) return;
     }
   }
 }
 
 // One step of the walk: the root, the next sub-directory of the directory
-// listed last, or leaving it. False once the root has been left.
+// listed last, or leaving it. False once the root has been left, or once a
+// directory could not be listed.
 bool TreeSteps::Advance() {
+  if (listingFailed_) return false;
   if (!started_) {
     started_ = true;
     dir_.Open(settings_.RootDir);
@@ -85,42 +92,50 @@ bool TreeSteps::Advance() {
   }
   stack_.pop_back();
   if (!stack_.empty()) dir_.Leave();
-  steps_.emplace_back();
+  steps_.emplace_back(Step::Kind::Leave);
   return true;
 }
 
-// The steps of the directory just entered, up to its sub-directories.
+// The steps of the directory just entered, up to its sub-directories; or,
+// when it cannot be listed for lack of descriptors or memory, its Enter step
+// carrying the failure.
 void TreeSteps::List(std::string name) {
-  Step enter;
-  enter.kind = Step::Kind::Enter;
-  enter.name = std::move(name);
-  steps_.push_back(std::move(enter));
-  for (std::string& file : SourceFiles(dir_, settings_.FileSpecs)) {
-    Step step;
-    step.kind = Step::Kind::File;
-    step.name = std::move(file);
-    steps_.push_back(std::move(step));
-  }
-  Step done;
-  done.kind = Step::Kind::FilesDone;
-  steps_.push_back(std::move(done));
+  Step enter(Step::Kind::Enter, std::move(name));
+  std::vector<std::string> files;
   Frame frame;
-  if (settings_.Recursive) frame.subdirs = dir_.ListSubdirectories();
+  try {
+    files = SourceFiles(dir_, settings_.FileSpecs);
+    if (settings_.Recursive) frame.subdirs = dir_.ListSubdirectories();
+  } catch (const InOutError& error) {
+    enter.openError = error;
+    steps_.push_back(std::move(enter));
+    listingFailed_ = true;
+    return;
+  }
+  steps_.push_back(std::move(enter));
+  for (std::string& file : files) steps_.emplace_back(Step::Kind::File, std::move(file));
+  steps_.emplace_back(Step::Kind::FilesDone);
   stack_.push_back(std::move(frame));
 }
 
-void TreeSteps::Open(Step& step) {
-  if (step.kind != Step::Kind::File) return;
-  ++filesOpen_;
+// Makes `step` ready. False, leaving it as it was, for a file whose open
+// ahead of its turn the system refused for lack of descriptors: the refusal
+// is not the file's own failure.
+bool TreeSteps::Open(Step& step, bool atItsTurn) {
+  if (step.kind != Step::Kind::File) return true;
   auto file = std::make_unique<SourceFile>();
   try {
     file->Open(dir_, step.name);
   } catch (const InOutError& error) {
+    if (!atItsTurn && IsOutOfHandles(error.code)) return false;
     step.openError = error;
-    return;
+    ++filesOpen_;
+    return true;
   }
   if (filesAhead_ > 0) file->ReadAhead();
   step.file = std::move(file);
+  ++filesOpen_;
+  return true;
 }
 
 }  // namespace brindle

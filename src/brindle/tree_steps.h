@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "options/options.h"
@@ -23,26 +24,30 @@ struct Step {
     FilesDone,  // the end of its files
     Leave,
   };
-  Kind kind = Kind::Leave;
+  explicit Step(Kind kind, std::string name = std::string()) : kind(kind), name(std::move(name)) {}
+
+  Kind kind;
   // Enter: the directory's name (the root's path for the root); File: the
   // file's name.
   std::string name;
-  // File: the file, open, or why it could not be opened. The failure belongs
-  // to the file's turn: it is thrown only when the file is counted.
+  // File: the file, open, or why it could not be opened; Enter: why the
+  // directory could not be listed, the walk's last step then. A failure
+  // belongs to its step's turn: it is thrown only when the step is taken.
   std::unique_ptr<SourceFile> file;
   std::optional<InOutError> openError;
 };
 
 // Walks the tree below settings.RootDir (only the root unless Recursive),
 // keeping up to `filesAhead` files open beyond the step handed out last,
-// each read ahead. A file opened ahead is read up to the size it had when it
-// was opened, as any file is.
+// each read ahead. Opening ahead never changes what a step holds: a file
+// is read as it is when counted, and an open ahead that the system refuses
+// for lack of descriptors is tried again, at the latest at the file's turn.
 class TreeSteps {
  public:
   TreeSteps(const Settings& settings, size_t filesAhead);
 
-  // The next step; false once the root has been left.
-  bool Next(Step& step);
+  // The next step; none once the root has been left.
+  std::optional<Step> Next();
 
  private:
   struct Frame {
@@ -53,13 +58,14 @@ class TreeSteps {
   void Fill(bool front);
   bool Advance();
   void List(std::string name);
-  void Open(Step& step);
+  bool Open(Step& step, bool atItsTurn);
 
   const Settings settings_;
   const size_t filesAhead_;
   Directory dir_;  // where the steps not yet opened are
   std::vector<Frame> stack_;
   bool started_ = false;
+  bool listingFailed_ = false;  // the walk ends with the step that failed
 
   // The steps listed and not handed out yet; the first `opened_` of them
   // are ready (their files open), of which `filesOpen_` are files.

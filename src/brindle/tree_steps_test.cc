@@ -5,67 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "brindle/tree_steps_fixture.h"
+
 namespace brindle {
 namespace {
-
-namespace fs = std::filesystem;
-
-class Tree {
- public:
-  Tree() {
-    path_ = fs::temp_directory_path() / ("brindle-steps-" + std::to_string(std::rand()) + "-" +
-                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(path_);
-  }
-  ~Tree() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << bytes;
-  }
-  fs::path At(const std::string& relative) const { return path_ / relative; }
-  Settings Walk(bool recursive) const {
-    Settings settings;
-    settings.RootDir = path_.string();
-    settings.Recursive = recursive;
-    return settings;
-  }
-
- private:
-  fs::path path_;
-};
-
-// The steps as text: "[" entering, "]" leaving, "|" the end of the files.
-std::string Steps(const Settings& settings, size_t filesAhead) {
-  TreeSteps steps(settings, filesAhead);
-  std::string text;
-  Step step;
-  bool root = true;
-  while (steps.Next(step)) {
-    switch (step.kind) {
-      case Step::Kind::Enter:
-        text += root ? "[" : "[" + step.name + " ";
-        root = false;
-        break;
-      case Step::Kind::File:
-        EXPECT_TRUE(step.file) << step.name;
-        text += step.name + " ";
-        break;
-      case Step::Kind::FilesDone:
-        text += "|";
-        break;
-      case Step::Kind::Leave:
-        text += "]";
-        break;
-    }
-  }
-  return text;
-}
 
 TEST(TreeSteps, TheReportsOrderWhateverTheFilesOpenAhead) {
   Tree tree;
@@ -83,9 +30,10 @@ TEST(TreeSteps, TheReportsOrderWhateverTheFilesOpenAhead) {
   }
 }
 
-// Reads the whole file that a step holds, as CountFile does: up to its size.
+// Reads the whole file that a step holds, as CountFile does: up to its size
+// at its turn.
 std::string ReadAll(Step& step) {
-  std::string bytes(static_cast<size_t>(step.file->Size()), '\0');
+  std::string bytes(static_cast<size_t>(step.file->CurrentSize()), '\0');
   size_t got = 0;
   while (got < bytes.size()) {
     size_t n = step.file->Read(&bytes[got], bytes.size() - got);
@@ -95,22 +43,27 @@ std::string ReadAll(Step& step) {
   return bytes;
 }
 
-TEST(TreeSteps, AFileOpenedAheadIsReadToTheSizeItHadThen) {
-  Tree tree;
-  for (const char* name : {"a.c", "b.c", "c.c", "d.c", "e.c", "f.c"}) tree.Write(name, "x;\n");
-  TreeSteps steps(tree.Walk(false), 3);
-  Step enter, a;
-  ASSERT_TRUE(steps.Next(enter));
-  ASSERT_TRUE(steps.Next(a));
-  ASSERT_EQ(a.name, "a.c");
-  // b.c, c.c and d.c are open now; e.c and f.c are not.
-  fs::resize_file(tree.At("b.c"), 1);
-  tree.Write("c.c", "x;\ny;\n");
-  tree.Write("e.c", "x;\ny;\n");
-  std::vector<std::string> read;
-  Step step;
-  while (steps.Next(step) && step.kind == Step::Kind::File) read.push_back(ReadAll(step));
-  EXPECT_EQ(read, (std::vector<std::string>{"(ended at 1)", "x;\n", "x;\n", "x;\ny;\n", "x;\n"}));
+// A file opened ahead is read as it is at its turn, however it changed
+// since its opening, as one opened at its turn is.
+TEST(TreeSteps, AFileOpenedAheadIsReadAsItIsAtItsTurn) {
+  for (size_t ahead : {0, 3, 32}) {
+    SCOPED_TRACE(ahead);
+    Tree tree;
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c", "e.c", "f.c"}) tree.Write(name, "x;\n");
+    TreeSteps steps(tree.Walk(false), ahead);
+    ASSERT_TRUE(steps.Next());
+    std::optional<Step> a = steps.Next();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->name, "a.c");
+    fs::resize_file(tree.At("b.c"), 1);
+    tree.Write("c.c", "x;\ny;\n");
+    tree.Write("e.c", "x;\ny;\n");
+    std::vector<std::string> read;
+    while (std::optional<Step> step = steps.Next()) {
+      if (step->kind == Step::Kind::File) read.push_back(ReadAll(*step));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"x", "x;\ny;\n", "x;\n", "x;\ny;\n", "x;\n"}));
+  }
 }
 
 // Opened one at a time, so the file can go between the listing and its
@@ -119,19 +72,19 @@ TEST(TreeSteps, AFileThatCannotBeOpenedFailsOnlyAtItsTurn) {
   Tree tree;
   for (const char* name : {"a.c", "b.c", "c.c"}) tree.Write(name, "x;\n");
   TreeSteps steps(tree.Walk(false), 0);
-  Step enter, a, b, c;
-  ASSERT_TRUE(steps.Next(enter));
-  ASSERT_TRUE(steps.Next(a));
-  ASSERT_TRUE(a.file);
+  ASSERT_TRUE(steps.Next());
+  std::optional<Step> a = steps.Next();
+  ASSERT_TRUE(a && a->file);
   fs::remove(tree.At("b.c"));
-  ASSERT_TRUE(steps.Next(b));
-  EXPECT_EQ(b.name, "b.c");
-  EXPECT_FALSE(b.file);
-  ASSERT_TRUE(b.openError);
-  EXPECT_EQ(b.openError->site, FailSite::SourceOpen);
-  EXPECT_EQ(ErrorText(b.openError->code), "File not found");
-  ASSERT_TRUE(steps.Next(c));
-  EXPECT_TRUE(c.file);
+  std::optional<Step> b = steps.Next();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->name, "b.c");
+  EXPECT_FALSE(b->file);
+  ASSERT_TRUE(b->openError);
+  EXPECT_EQ(b->openError->site, FailSite::SourceOpen);
+  EXPECT_EQ(ErrorText(b->openError->code), "File not found");
+  std::optional<Step> c = steps.Next();
+  ASSERT_TRUE(c && c->file);
 }
 
 }  // namespace

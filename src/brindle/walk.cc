@@ -78,10 +78,11 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
   std::vector<size_t> pathLengths;
   std::optional<FileTable> table;
 
-  Step step;
-  while (steps.Next(step)) {
+  while (std::optional<Step> next = steps.Next()) {
+    Step& step = *next;
     switch (step.kind) {
       case Step::Kind::Enter:
+        if (step.openError) throw *step.openError;
         ++dirCount;
         pathLengths.push_back(path.size());
         if (records.empty()) {

@@ -7,6 +7,7 @@
 
 #include "counting/counting.h"
 #include "platform/platform.h"
+#include "support/open_source.h"
 
 namespace brindle {
 namespace {
@@ -15,7 +16,7 @@ InOutError CountFailure(const std::string& path, Metrics& module) {
   ReadBuffer buffer;
   try {
     SourceFile file;
-    file.Open(path);
+    OpenSource(file, path);
     CountFile(file, module, buffer);
   } catch (const InOutError& error) {
     return error;

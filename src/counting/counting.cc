@@ -380,7 +380,7 @@ void LineCounter::ResetPiece() {
 void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer) {
   Metrics record = Metrics::Create(false, std::string());
   LineCounter counter(record);
-  int64_t remaining = file.Size();
+  int64_t remaining = file.CurrentSize();
   while (remaining > 0) {
     size_t want =
         static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(buffer.size())));

@@ -8,6 +8,7 @@
 #include "counting/counting.h"
 #include "counting/scan.h"
 #include "support/kernel_mix.h"
+#include "support/open_source.h"
 #include "support/perf_fixtures.h"
 
 namespace brindle {
@@ -87,7 +88,7 @@ void CodeFile(benchmark::State& state) {
   for (auto _ : state) {
     Metrics module = Metrics::Create(false, "big");
     SourceFile file;
-    file.Open(path);
+    OpenSource(file, path);
     CountFile(file, module, buffer);
     benchmark::DoNotOptimize(module);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "counting/scan.h"
+#include "support/open_source.h"
 #include "support/reference_counter.h"
 
 namespace brindle {
@@ -291,7 +292,7 @@ TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
   ReadBuffer buffer;
   for (const std::string& path : {opens, code}) {
     SourceFile file;
-    file.Open(path);
+    OpenSource(file, path);
     CountFile(file, module, buffer);
   }
   std::remove(opens.c_str());

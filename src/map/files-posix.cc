@@ -63,12 +63,11 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
   return ok;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
-  if (path == "-") {
-    if (WriteAll(1, text)) return true;
-    error = Reason();
-    return false;
-  }
+namespace {
+
+// A new or regular file is replaced whole: the text goes to a new file
+// beside it, which takes its place only once it is complete.
+bool ReplaceFile(const std::string& path, std::string_view text, std::string& error) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -97,6 +96,94 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   }
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+// A FIFO or a character device is a stream that cannot be replaced: the text
+// is written through it. O_NOFOLLOW and the check after opening keep a name
+// that changed in between from being written through.
+bool WriteThrough(const std::string& path, std::string_view text, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason();
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    error = Reason();
+  } else if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+    error = "it was replaced while being opened";
+    ok = false;
+  } else if (!WriteAll(fd, text)) {
+    error = Reason();
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = Reason();
+    ok = false;
+  }
+  return ok;
+}
+
+// The file a chain of symbolic links ends at (`path` itself when it is not a
+// link); it need not exist. `st` is its lstat, and `exists` whether it does.
+bool FollowLinks(std::string& path, struct stat& st, bool& exists, std::string& error) {
+  // As many links as the kernel follows in one path before it gives ELOOP.
+  for (int hops = 0; hops <= 40; ++hops) {
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        error = Reason();
+        return false;
+      }
+      exists = false;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return true;
+    }
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+      if (n < 0) {
+        error = Reason();
+        return false;
+      }
+      if (static_cast<size_t>(n) < target.size()) {
+        target.resize(static_cast<size_t>(n));
+        break;
+      }
+      target.resize(target.size() * 2);
+    }
+    // A relative target is relative to the link's own directory.
+    const size_t slash = path.rfind('/');
+    if (target.empty() || target[0] == '/' || slash == std::string::npos) {
+      path = target;
+    } else {
+      path = path.substr(0, slash + 1) + target;
+    }
+  }
+  error = std::strerror(ELOOP);
+  return false;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
+  if (path == "-") {
+    if (WriteAll(1, text)) return true;
+    error = Reason();
+    return false;
+  }
+  std::string target = path;
+  struct stat st {};
+  bool exists = false;
+  if (!FollowLinks(target, st, exists, error)) return false;
+  if (!exists || S_ISREG(st.st_mode)) return ReplaceFile(target, text, error);
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return WriteThrough(target, text, error);
+  error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                              : "not a regular file, a FIFO or a character device";
+  return false;
 }
 
 }  // namespace brindle::map

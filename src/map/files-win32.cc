@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,14 +54,11 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
   return ok;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
-  if (path == "-") {
-    _setmode(_fileno(stdout), _O_BINARY);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-      return true;
-    error = Reason();
-    return false;
-  }
+namespace {
+
+// A new or regular file is replaced whole: the text goes to a new file
+// beside it, which takes its place only once it is complete.
+bool ReplaceFile(const std::string& path, std::string_view text, std::string& error) {
   const size_t cut = path.find_last_of("\\/:");
   std::string dir = cut == std::string::npos ? "." : path.substr(0, cut + 1);
   char temp[MAX_PATH + 1];
@@ -85,6 +83,75 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   }
   if (!ok) DeleteFileA(temp);
   return ok;
+}
+
+bool WriteHandle(HANDLE handle, std::string_view text, std::string& error) {
+  while (!text.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), chunk, &written, nullptr)) {
+      error = LastErrorText();
+      return false;
+    }
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+// The file a path ends at once its links are followed, as a path the file
+// functions take ("\\?\C:\x" becomes "C:\x").
+std::string FinalPath(HANDLE handle, const std::string& path) {
+  std::string final(MAX_PATH + 1, '\0');
+  DWORD n = GetFinalPathNameByHandleA(handle, final.data(), static_cast<DWORD>(final.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= final.size()) {
+    final.resize(n + 1);
+    n = GetFinalPathNameByHandleA(handle, final.data(), static_cast<DWORD>(final.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  if (n == 0 || n >= final.size()) return path;
+  final.resize(n);
+  if (final.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + final.substr(7);
+  if (final.compare(0, 4, "\\\\?\\") == 0) return final.substr(4);
+  return final;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
+  if (path == "-") {
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+      return true;
+    error = Reason();
+    return false;
+  }
+  // What the name is now: a device or a pipe is written through, a file (at
+  // the end of its links) replaced. Opening an existing file this way
+  // changes nothing in it.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+      bool ok = WriteHandle(handle, text, error);
+      if (!CloseHandle(handle) && ok) {
+        error = LastErrorText();
+        ok = false;
+      }
+      return ok;
+    }
+    const std::string target = FinalPath(handle, path);
+    CloseHandle(handle);
+    return ReplaceFile(target, text, error);
+  }
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  return ReplaceFile(path, text, error);
 }
 
 }  // namespace brindle::map

@@ -12,10 +12,13 @@ namespace brindle::map {
 // system's reason in `error`, when it cannot be read to its end.
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error);
 
-// Writes `text` to `path` (standard output for "-") so that the file is
-// never left half written: the text goes to a new file beside it, which takes
-// the old one's place only once it is whole. False, with the reason in
-// `error`, when that fails; the old file is then untouched.
+// Writes `text` to `path` (standard output for "-") so that a file is never
+// left half written: the text goes to a new file beside it, which takes the
+// old one's place only once it is whole. A symbolic link is followed and the
+// file it ends at replaced so; a FIFO or a character device is written
+// through as a stream; anything else that is not a regular file is refused.
+// False, with the reason in `error`, when that fails; a file being replaced
+// is then untouched.
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
 
 }  // namespace brindle::map

@@ -1,5 +1,8 @@
 // brindle-map: the report brindle wrote, as a map of the tree.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,10 @@
 #include "report/report_reader.h"
 
 namespace {
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 int Complain(const std::string& message, int status) {
   std::fprintf(stderr, "brindle-map: %s\n", message.c_str());
@@ -44,7 +51,9 @@ int main(int argc, char** argv) {
   Tree tree;
   ReadError problem;
   if (!ReadReport(report, brindle::kPathSeparator, tree, problem)) {
-    return Complain(sourceName + ":" + std::to_string(problem.Line) + ": " + problem.Message, 1);
+    const std::string column = problem.Column > 0 ? ":" + std::to_string(problem.Column) : "";
+    return Complain(
+        sourceName + ":" + std::to_string(problem.Line) + column + ": " + problem.Message, 1);
   }
   report = std::string();  // the page can take as much memory again
 
@@ -60,5 +69,13 @@ int main(int argc, char** argv) {
         "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
         1);
   }
+  // Standard output holding the page or the JSON is its own answer.
+  if (target == "-") return 0;
+  const std::string said =
+      "brindle-map: wrote " + target + " (" + Counted(tree.Root().Members, "module", "modules") +
+      " in " + Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") +
+      ")\n";
+  if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    return Complain("standard output: " + std::string(std::strerror(errno)), 1);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/names-posix.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -207,5 +209,11 @@ bool MatchWildcard(std::string_view name, std::string_view pattern) {
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
 }
+
+const char kPathSeparator = '/';
+
+bool IsLabelDelimiter(char c) { return c == '/'; }
+
+int CompareNames(const std::string& a, const std::string& b) { return CollateNames(a, b); }
 
 }  // namespace brindle

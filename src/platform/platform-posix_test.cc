@@ -1,8 +1,10 @@
 // Source files that fight back, below the walk: gone after the listing, a
-// path through a file, a name too long, a file that ends before its size.
+// path through a file, a name too long, a file that changes after its
+// opening; and the descriptors the walk may use to open files ahead.
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "support/open_source.h"
 
 namespace brindle {
 namespace {
@@ -41,7 +46,7 @@ class Scratch {
 InOutError OpenFailure(const std::string& path) {
   SourceFile file;
   try {
-    file.Open(path);
+    OpenSource(file, path);
   } catch (const InOutError& error) {
     return error;
   }
@@ -75,15 +80,18 @@ TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
   }
 }
 
-// Only what was there at opening is read: a file cut short afterwards reads
-// fewer bytes than its size, which the counting reports as a failure.
-TEST(SourceFile, FileCutShortAfterOpeningReadsLess) {
+// A file opened ahead of its turn is measured at its turn: the size to read
+// follows the file as it grows or shrinks after the opening. A file cut short
+// while it is read reads fewer bytes, which the counting reports.
+TEST(SourceFile, SizeIsTakenWhenAskedNotAtOpening) {
   Scratch dir;
   dir.Write("f.c", std::string(1000, 'x'));
   SourceFile file;
-  file.Open(dir.At("f.c"));
+  OpenSource(file, dir.At("f.c"));
+  dir.Write("f.c", std::string(3000, 'y'));
+  EXPECT_EQ(file.CurrentSize(), 3000);
   ASSERT_EQ(::truncate(dir.At("f.c").c_str(), 10), 0);
-  EXPECT_EQ(file.Size(), 1000);
+  EXPECT_EQ(file.CurrentSize(), 10);
   char buffer[4096];
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 10u);
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
@@ -93,7 +101,7 @@ TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
   Scratch dir;
   SourceFile file;
   // A directory opens read-only, but reading it fails.
-  file.Open(dir.path());
+  OpenSource(file, dir.path());
   char buffer[16];
   try {
     file.Read(buffer, sizeof buffer);
@@ -122,12 +130,10 @@ TEST(Directory, EnterAndLeave) {
   dir.Open(top.path());
   EXPECT_EQ(dir.ListSubdirectories(), (Strings{"a", "away"}));
   dir.Enter("a");
-  EXPECT_EQ(dir.Path(), top.At("a"));
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
   dir.Enter("b");
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"y.c"});
   dir.Leave();
-  EXPECT_EQ(dir.Path(), top.At("a"));
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
 
   // A name that is gone by the time it is entered lists nothing, nor does
@@ -147,13 +153,11 @@ TEST(Directory, EnterAndLeave) {
   dir.Enter("b");
   ASSERT_EQ(::rename(top.At("a/b").c_str(), top.At("away/b").c_str()), 0);
   dir.Leave();
-  EXPECT_EQ(dir.Path(), top.At("a"));
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
   SourceFile file;
   file.Open(dir, "x.c");
-  EXPECT_EQ(file.Size(), 0);
+  EXPECT_EQ(file.CurrentSize(), 0);
   dir.Leave();
-  EXPECT_EQ(dir.Path(), top.path());
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"t.c"});
 }
 
@@ -180,18 +184,112 @@ TEST(SourceFile, PathsLongerThanPathMax) {
   ASSERT_GT(path.size(), 6000u);
 
   EXPECT_TRUE(IsDirectory(path));
-  SourceFile source;
-  source.Open(path + "/deep.c");
-  EXPECT_EQ(source.Size(), 3);
-  source.Close();
   Directory deep;
   deep.Open(path);
   EXPECT_EQ(deep.ListFiles("*.c"), std::vector<std::string>{"deep.c"});
-  source.Open(path + "/deep.c");
-  EXPECT_EQ(source.Size(), 3);
+  SourceFile source;
+  source.Open(deep, "deep.c");
+  EXPECT_EQ(source.CurrentSize(), 3);
   source.Close();
   // The tree is too deep for a path-based removal.
   EXPECT_EQ(std::system(("rm -rf '" + dir.path() + "'/*").c_str()), 0);
+}
+
+// The descriptors a run holds: those it was started with and the log's.
+// The files opened ahead take only what is free beside them, less the
+// walk's own three, and never more than 32.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t soft) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    struct rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit saved_ {};
+  bool ok_ = false;
+};
+
+// How many descriptor numbers below `limit` are free now.
+size_t FreeBelow(int limit) {
+  size_t free = 0;
+  for (int fd = 0; fd < limit; ++fd) free += ::fcntl(fd, F_GETFD) < 0 ? 1 : 0;
+  return free;
+}
+
+TEST(FilesToOpenAhead, CountsTheDescriptorsInUse) {
+  const int base = 64;
+  std::vector<int> held;
+  const size_t freeAtStart = FreeBelow(base);
+  ASSERT_GT(freeAtStart, 40u) << "the test runner holds too many descriptors";
+  DescriptorLimit limit(base);
+  ASSERT_TRUE(limit.ok());
+  EXPECT_EQ(FilesToOpenAhead(), 32u);
+  struct Case {
+    size_t leftFree;
+    size_t ahead;
+  } cases[] = {{36, 32}, {35, 32}, {20, 17}, {4, 1}, {3, 0}, {1, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    while (FreeBelow(base) > c.leftFree) held.push_back(::dup(0));
+    while (FreeBelow(base) < c.leftFree) {
+      ::close(held.back());
+      held.pop_back();
+    }
+    EXPECT_EQ(FilesToOpenAhead(), c.ahead) << c.leftFree << " free";
+  }
+  for (int fd : held) ::close(fd);
+}
+
+// With no descriptor left, a directory cannot be listed: that ends the run
+// with "Too many open files" rather than listing nothing; so does the check
+// that the root exists. A directory that cannot be opened for any other
+// reason still lists nothing.
+TEST(Directory, NoDescriptorLeftIsAFailureNotAnEmptyDirectory) {
+  Scratch top;
+  top.Write("a.c", "x;\n");
+  ASSERT_EQ(::mkdir(top.At("sub").c_str(), 0755), 0);
+  top.Write("sub/b.c", "x;\n");
+  Directory dir;
+  dir.Open(top.path());
+  std::vector<int> held;
+  {
+    DescriptorLimit limit(64);
+    ASSERT_TRUE(limit.ok());
+    while (FreeBelow(64) > 0) held.push_back(::dup(0));
+    struct Case {
+      const char* what;
+      std::function<void()> run;
+      FailSite site;
+    } cases[] = {
+        {"listing the directory held", [&] { dir.ListFiles("*.c"); }, FailSite::DirectoryList},
+        {"entering one",
+         [&] {
+           dir.Enter("sub");
+           dir.ListFiles("*.c");
+         },
+         FailSite::DirectoryList},
+        {"the root check", [&] { IsDirectory(top.path()); }, FailSite::RootCheck},
+    };
+    for (const Case& c : cases) {
+      try {
+        c.run();
+        ADD_FAILURE() << c.what << " did not fail";
+      } catch (const InOutError& error) {
+        EXPECT_EQ(ErrorText(error.code), "Too many open files") << c.what;
+        EXPECT_EQ(error.site, c.site) << c.what;
+      }
+    }
+    for (int fd : held) ::close(fd);
+  }
+  // Descriptors again: the way back up and the listings work as before.
+  dir.Leave();
+  EXPECT_EQ(dir.ListFiles("*.c"), std::vector<std::string>{"a.c"});
+  dir.Enter("gone");
+  EXPECT_EQ(dir.ListFiles("*.c"), std::vector<std::string>{});
 }
 
 }  // namespace

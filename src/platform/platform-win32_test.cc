@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "support/open_source.h"
 
 #include <windows.h>
 
@@ -173,8 +174,8 @@ TEST_F(Win32Files, ReadsTheWholeFileInBlocks) {
   bytes[2] = '\x1a';  // no text-mode end of file
   Write("big.c", bytes);
   SourceFile file;
-  file.Open(At("big.c"));
-  EXPECT_EQ(file.Size(), 300000);
+  OpenSource(file, At("big.c"));
+  EXPECT_EQ(file.CurrentSize(), 300000);
   std::string read;
   char buffer[65536];
   while (size_t got = file.Read(buffer, sizeof buffer)) read.append(buffer, got);
@@ -196,15 +197,15 @@ TEST_F(Win32Files, FilesLargerThan4GiB) {
   ASSERT_TRUE(::SetEndOfFile(file));
   ::CloseHandle(file);
   SourceFile source;
-  source.Open(At("huge.c"));
-  EXPECT_EQ(source.Size(), (int64_t{5} << 30) + 3);
+  OpenSource(source, At("huge.c"));
+  EXPECT_EQ(source.CurrentSize(), (int64_t{5} << 30) + 3);
 }
 
 TEST_F(Win32Files, OpenFailuresCarryThePlatformCode) {
   Write("held.c", "x;\n");
   SourceFile file;
   try {
-    file.Open(At("missing.c"));
+    OpenSource(file, At("missing.c"));
     ADD_FAILURE() << "opened a missing file";
   } catch (const InOutError& error) {
     EXPECT_EQ(error.code, ERROR_FILE_NOT_FOUND);
@@ -214,7 +215,7 @@ TEST_F(Win32Files, OpenFailuresCarryThePlatformCode) {
       ::CreateFileA(At("held.c").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
   try {
-    file.Open(At("held.c"));
+    OpenSource(file, At("held.c"));
     ADD_FAILURE() << "opened a file held exclusively";
   } catch (const InOutError& error) {
     EXPECT_EQ(error.code, ERROR_SHARING_VIOLATION);
@@ -225,8 +226,8 @@ TEST_F(Win32Files, OpenFailuresCarryThePlatformCode) {
       ::CreateFileA(At("held.c").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  file.Open(At("held.c"));
-  EXPECT_EQ(file.Size(), 3);
+  OpenSource(file, At("held.c"));
+  EXPECT_EQ(file.CurrentSize(), 3);
   file.Close();
   ::CloseHandle(writer);
 }
@@ -261,7 +262,7 @@ TEST_F(Win32Files, PathsLongerThanTheAnsiLimit) {
   EXPECT_EQ(FilesIn(At(deep), "*.c"), (Strings{"x.c"}));
   EXPECT_EQ(SubdirectoriesOf(At(deep)), (Strings{"sub"}));
   SourceFile file;
-  file.Open(At(deep) + "\\x.c");
+  OpenSource(file, At(deep) + "\\x.c");
   char buffer[8];
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 3u);
   // Relative to the working directory too, with a doubled separator.

@@ -1,6 +1,7 @@
 // The services Brindle needs from the operating system, one header for both
-// builds. platform-posix.cc and platform-win32.cc implement it; nothing else
-// in the program knows which one it runs on.
+// builds. Each concept has a file per platform (console-, log_file-,
+// directory-, source_file- and names-, each -posix.cc or -win32.cc); nothing
+// else in the program knows which one it runs on.
 #ifndef BRINDLE_PLATFORM_PLATFORM_H_
 #define BRINDLE_PLATFORM_PLATFORM_H_
 
@@ -22,6 +23,8 @@ enum class FailSite : uint32_t {
   ConsoleWrite = 0x00401040,
   SourceOpen = 0x00401050,
   SourceRead = 0x00401060,
+  DirectoryList = 0x00401070,
+  RootCheck = 0x00401080,
 };
 
 // A failed file operation. The only error the program knows: it ends the run
@@ -38,6 +41,10 @@ constexpr int kDiskFull = -101;       // a write the disk took none of
 
 // The error text of the failure report for a platform error code.
 std::string ErrorText(int code);
+
+// Whether a platform error code says that the program itself had no
+// descriptor (handle) or memory left, rather than anything about the path.
+bool IsOutOfHandles(int code);
 
 // The directory separator used to join and print paths.
 extern const char kPathSeparator;
@@ -92,6 +99,8 @@ class LogFile {
 class Directory;
 
 // A source file opened read-only, sharing read and write with other programs.
+// It may be opened well before it is counted; it is read as it is when
+// counted, to the size it has then.
 class SourceFile {
  public:
   SourceFile() = default;
@@ -99,11 +108,11 @@ class SourceFile {
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
-  // Throws InOutError. Size() is the size the file had when it was opened.
-  void Open(const std::string& path);
-  // The file `name` of `dir`.
+  // The file `name` of `dir`. Throws InOutError.
   void Open(const Directory& dir, const std::string& name);
-  int64_t Size() const { return size_; }
+  // The size to read, as the file is now (0 for anything but a regular
+  // file). Throws InOutError.
+  int64_t CurrentSize() const;
   // Reads up to `size` bytes; returns how many were read, 0 only at the end of
   // the file. Throws InOutError.
   size_t Read(char* buffer, size_t size);
@@ -115,7 +124,6 @@ class SourceFile {
  private:
   static constexpr intptr_t kNoHandle = -1;
   intptr_t handle_ = kNoHandle;
-  int64_t size_ = 0;
 };
 
 // The directory the walk is in, held open. The walk moves it down into a
@@ -131,18 +139,17 @@ class Directory {
   Directory& operator=(const Directory&) = delete;
 
   // Opens `path`, the top of the walk. A directory that cannot be opened or
-  // read is entered all the same: it lists nothing.
+  // read is entered all the same: it lists nothing, unless the program had
+  // no descriptor or memory left for it, when listing it throws InOutError.
   void Open(const std::string& path);
-  // Into the sub-directory `name`, and back to the directory above.
+  // Into the sub-directory `name`, and back to the directory above; the
+  // path is the top's, then the separator and name of each one entered.
   void Enter(const std::string& name);
   void Leave();
 
-  // The top's path, then the separator and name of each directory entered.
-  const std::string& Path() const;
-
   // The names that match the file-name `pattern` and are files the walk may
   // count (no directories, devices, pipes, hidden or system entries), in the
-  // platform's order.
+  // platform's order. Throws InOutError as Open says.
   std::vector<std::string> ListFiles(const std::string& pattern);
 
   // The sub-directories the walk descends into: names without ".", no
@@ -155,12 +162,13 @@ class Directory {
   std::unique_ptr<State> state_;
 };
 
-// How many files the walk may hold open ahead of the one it counts, well
-// below the process's limit on open files; 0 where reading ahead brings
-// nothing.
+// How many files the walk may hold open ahead of the one it counts: no more
+// than the descriptors free now, less what the walk needs beside them; 0
+// where reading ahead brings nothing.
 size_t FilesToOpenAhead();
 
-// Whether `path` names an existing directory.
+// Whether `path` names an existing directory. Throws InOutError when the
+// program has no descriptor or memory left to tell.
 bool IsDirectory(const std::string& path);
 
 // The file list's order: <0, 0 or >0. 0 means "the same name".

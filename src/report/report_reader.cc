@@ -56,6 +56,11 @@ std::string Quote(std::string_view line) {
 }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
+std::string Decimal(size_t value) { return std::to_string(value); }
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return Decimal(n) + " " + (n == 1 ? one : many);
+}
 
 // Plain decimal without sign; false for anything else or beyond 64 bits.
 bool ParseCount(std::string_view text, int64_t& value) {
@@ -114,11 +119,32 @@ class Reader {
   }
 
   bool Read() {
-    if (!text_.empty() && text_.back() != '\n') {
-      line_ = std::count(text_.begin(), text_.end(), '\n') + 1;
-      return Fail("the last line has no line end: the report was cut short");
+    if (text_.empty()) {
+      line_ = 1;
+      return Fail("the file is empty: a report begins with the banner ': === Brindle v...'");
     }
-    return ReadPreamble() && ReadBody();
+    // No report holds a NUL byte, and every binary format of note (programs,
+    // archives, images) has one near its start.
+    if (const void* nul = std::memchr(text_.data(), '\0', text_.size())) {
+      const auto at = static_cast<size_t>(static_cast<const char*>(nul) - text_.data());
+      const size_t lineStart = text_.rfind('\n', at) + 1;  // npos + 1 is 0
+      line_ = std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(at), '\n') + 1;
+      error_.Column = static_cast<int64_t>(at - lineStart) + 1;
+      return Fail("this is not a report but binary data: a NUL byte (byte " + Decimal(at + 1) +
+                  " of the file), which no report holds");
+    }
+    if (!BeginsWithBanner()) return false;
+    if (text_.back() != '\n') {
+      // A last line without its line end was cut in the middle: it is left
+      // out, and the report is told where it ends.
+      cut_ = true;
+      text_.remove_suffix(text_.size() - (text_.rfind('\n') + 1));
+    }
+    if (!ReadPreamble() || !ReadBody()) return false;
+    if (!cut_) return true;
+    ++line_;
+    return Fail("expected the end of the report after '" + std::string(kDone) +
+                "', found a line without a line end");
   }
 
  private:
@@ -162,8 +188,38 @@ class Reader {
   }
   bool FailAtEnd(const std::string& expected) {
     ++line_;
-    return Fail("the report ends here, where " + expected +
+    if (cut_) {
+      return Fail(
+          "the report ends early, in the middle of this line (it has no line end): "
+          "the run was stopped or failed, or the text was cut short");
+    }
+    return Fail("the report ends early, where " + expected +
                 " was expected: the run was stopped or failed, or the text was cut short");
+  }
+
+  // The first line (the second of a console capture, whose first is empty)
+  // must be the banner, or the start of it in a text cut inside it: anything
+  // else is not a report, however it ends.
+  bool BeginsWithBanner() {
+    size_t pos = 0;
+    line_ = 1;
+    for (;;) {
+      const size_t end = text_.find('\n', pos);
+      std::string_view line = text_.substr(pos, end == std::string_view::npos ? end : end - pos);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty() && end != std::string_view::npos && line_ == 1) {
+        pos = end + 1;
+        line_ = 2;
+        continue;
+      }
+      const bool whole = end != std::string_view::npos;
+      if (StartsWith(line, kTitle) || (!whole && StartsWith(kTitle, line))) {
+        line_ = 0;
+        return true;
+      }
+      return Fail("this is not a brindle report: expected the banner ': === Brindle v...', found " +
+                  (line.empty() ? std::string("an empty line") : Quote(line)));
+    }
   }
   bool FailFound(const std::string& expected, std::string_view found) {
     return Fail("expected " + expected + ", found " +
@@ -312,6 +368,9 @@ class Reader {
       if (!first &&
           (IsHeading(next, hasSecond, second) || IsClosing(next) || IsFailureReport(next)))
         return true;
+      // The text's last line, cut from its empty line if it is the summary
+      // row: the reading of summary rows tells which it was.
+      if (!first && !hasSecond) return true;
       const bool summaryStyle = hasSecond && second.empty();
       if (summaryStyle && !first) return true;  // the summary row that ends the table
       Next(line);
@@ -349,7 +408,15 @@ class Reader {
     const std::string expected = "the summary row of " + path;
     if (!NextIsEmpty()) {
       std::string_view next;
-      if (!PeekNext(next)) return FailFound(expected, line);
+      if (!PeekNext(next)) {
+        // The text ends at this row, whatever it is: it was cut short.
+        Row row;
+        std::string_view name;
+        int64_t members = 0;
+        const bool summary = log_ && SplitRow(line, row) &&
+                             ParseSummaryLabel(row.Label, name, members) && SummaryNames(dir, name);
+        return FailAtEnd(summary ? "the empty line after the summary row of " + path : expected);
+      }
       return FailFound(expected + " followed by an empty line", line);
     }
     Row row;
@@ -362,8 +429,9 @@ class Reader {
       return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
     }
     if (members != node.Members) {
-      return Fail("the summary row of " + path + " counts " + Decimal(members) + " modules, but " +
-                  Decimal(node.Members) + " were read below it");
+      return Fail("the summary row of " + path + " counts " +
+                  Counted(members, "module", "modules") + ", but the rows below it hold " +
+                  Decimal(node.Members));
     }
     for (int c = 0; c < kCounterCount; ++c) {
       if (row.Counts[c] != node.Counts[c]) {
@@ -401,10 +469,10 @@ class Reader {
     if (!open_.empty() && !empty) return FailFound(ExpectedInBody(), line);
     int64_t scanned = 0;
     if (!ParseCount(line.substr(kScanned.size()), scanned))
-      return FailFound("': Directories scanned: N'", line);
+      return FailTooLarge(line.substr(kScanned.size()), kScanned.size() + 1);
     const auto shown = static_cast<int64_t>(tree_.DirectoryCount());
     if (scanned < shown) {
-      return Fail(Decimal(scanned) + " directories scanned, but the report shows " +
+      return Fail(Counted(scanned, "directory", "directories") + " scanned, but the report shows " +
                   Decimal(shown));
     }
     tree_.DirectoriesScanned = scanned;
@@ -432,17 +500,20 @@ class Reader {
     const size_t count = log_.value_or(false) ? kLogNumbers : kConsoleNumbers;
     std::string_view tokens[kLogNumbers];
     size_t end = line.size();
+    size_t columns[kLogNumbers];
     for (size_t k = count; k-- > 0;) {
       const size_t space = end == 0 ? std::string_view::npos : line.rfind(' ', end - 1);
       if (space == std::string_view::npos || space + 1 == end)
         return FailFound(RowShape(count), line);
       tokens[k] = line.substr(space + 1, end - space - 1);
+      columns[k] = space + 2;
       end = space;
       while (end > 0 && line[end - 1] == ' ') --end;
     }
     row.Label = line.substr(0, end);
     for (int c = 0; c < kCounterCount; ++c) {
       if (!ParseCount(tokens[c], row.Counts[c])) {
+        if (AllDigits(tokens[c])) return FailTooLarge(tokens[c], columns[c]);
         if (StartsWith(tokens[c], "-") && AllDigits(tokens[c].substr(1))) {
           return Fail(std::string(kColumnLabels[c]) + " is negative in this row: " + Quote(line));
         }
@@ -450,6 +521,12 @@ class Reader {
       }
     }
     return true;
+  }
+
+  bool FailTooLarge(std::string_view number, size_t column) {
+    error_.Column = static_cast<int64_t>(column);
+    return Fail("the number " + std::string(number) + " is too large: a count holds at most " +
+                Decimal(INT64_MAX));
   }
 
   static std::string RowShape(size_t count) {
@@ -498,6 +575,7 @@ class Reader {
   }
 
   std::string_view text_;
+  bool cut_ = false;  // the text's last line had no line end and was left out
   size_t pos_ = 0;
   int64_t line_ = 0;
   char native_;

@@ -13,6 +13,7 @@ namespace brindle::report {
 
 struct ReadError {
   int64_t Line = 0;     // 1-based; one past the last line when the text ends early
+  int64_t Column = 0;   // 1-based byte in the line, where it points at one; else 0
   std::string Message;  // what was expected, and what was found
 };
 

@@ -308,12 +308,24 @@ TEST(ReadReport, RefusedReports) {
   auto cut = [&example](const std::string& after) {
     return example.substr(0, example.find(after) + after.size());
   };
+  // The example's first n lines, each with its line end.
+  auto lines = [&example](int n) {
+    size_t end = 0;
+    for (int i = 0; i < n; ++i) end = example.find('\n', end) + 1;
+    return example.substr(0, end);
+  };
   const BadCase cases[] = {
       {"not a report", "hello\n", 1,
-       "expected the banner ': === Brindle v...' of a brindle report, found 'hello'"},
-      {"empty", "", 1, "the report ends here, where the banner ': === Brindle v...' was expected"},
+       "this is not a brindle report: expected the banner ': === Brindle v...', found 'hello'"},
+      {"not a report, and no line end", "GIF89a\x01\x02", 1,
+       "this is not a brindle report: expected the banner ': === Brindle v...', found 'GIF89a"},
+      {"an empty console line, then not a report", "\nhello\n", 2,
+       "this is not a brindle report: expected the banner"},
+      {"empty", "", 1, "the file is empty: a report begins with the banner ': === Brindle v...'"},
+      {"cut inside the banner", ": === Brin", 1,
+       "the report ends early, in the middle of this line (it has no line end)"},
       {"the run stopped before its root", Log(".", "", 1).substr(0, sizeof kBanner - 1), 4,
-       "the report ends here, where ': Home Directory is ...' was expected: the run was stopped or failed, or the "
+       "the report ends early, where ': Home Directory is ...' was expected: the run was stopped or failed, or the "
        "text was cut short"},
       {"illegal file specification",
        "\n" + std::string(kBanner) + ": *** Illegal file specification: *\n", 5,
@@ -322,7 +334,17 @@ TEST(ReadReport, RefusedReports) {
        "\n" + std::string(kBanner) + ": Home Directory is nowhere\n: *** No such directory!\n", 6,
        "the run stopped: no such directory nowhere"},
       {"cut in a table", cut("foo "), 10,
-       "the last line has no line end: the report was cut short"},
+       "the report ends early, in the middle of this line (it has no line end): the run was stopped or failed"},
+      {"cut after the closing line, inside its line end", example.substr(0, example.size() - 1), 26,
+       "the report ends early, in the middle of this line"},
+      {"a line without a line end after the closing line", example + "more", 27,
+       "expected the end of the report after ': === Brindle done.', found a line without a line end"},
+      {"cut right after a summary row that ends a table", lines(14), 15,
+       "the report ends early, where the empty line after the summary row of ./empty/deep was expected"},
+      {"cut right after the summary row of a directory without a table", lines(16), 17,
+       "the report ends early, where the empty line after the summary row of ./empty was expected"},
+      {"cut right after the root's summary row", lines(23), 24,
+       "the report ends early, where the empty line after the summary row of . was expected"},
       {"cut after a module row", cut("232\n"), 11, "where the summary row of . was expected"},
       {"cut after a heading", cut("deep\n"), 12, "where the column header of a table was expected"},
       {"cut before the closing line",
@@ -339,7 +361,7 @@ TEST(ReadReport, RefusedReports) {
        Console(".", table + Row("a", 1) + Row("b", 2) + Sum(":. (2)", 2), 1), 11,
        "the summary row of . reads Total 2, but the rows below it add up to 3"},
       {"members that do not add up", Console(".", table + Row("a", 1) + Sum(":. (2)", 1), 1), 10,
-       "the summary row of . counts 2 modules, but 1 were read below it"},
+       "the summary row of . counts 2 modules, but the rows below it hold 1"},
       {"a summary row of another directory",
        Console(".",
                ": Directory: ./lib\n" + std::string(kHeader) + Row("a", 1) + Sum(":src (1)", 1), 2),
@@ -399,6 +421,8 @@ TEST(ReadReport, RefusedReports) {
        9, "Code is negative in this row"},
       {"fewer directories scanned than shown", Console(".", ExampleBody('/'), 3), 25,
        "3 directories scanned, but the report shows 4"},
+      {"one directory scanned, fewer than shown", Console(".", ExampleBody('/'), 1), 25,
+       "1 directory scanned, but the report shows 4"},
       {"text after the closing line", example + "more\n", 27,
        "expected the end of the report after ': === Brindle done.', found 'more'"},
       {"separators of both builds",
@@ -420,6 +444,74 @@ TEST(ReadReport, RefusedReports) {
     EXPECT_EQ(error.Line, c.line) << c.what << ": " << error.Message;
     EXPECT_NE(error.Message.find(c.message), std::string::npos) << c.what << ": " << error.Message;
   }
+}
+
+// Refusals that point at a byte of their line: binary data, and numbers no
+// count can hold (2^63 and more; brindle's counts are signed 64-bit).
+TEST(ReadReport, RefusalsWithAColumn) {
+  const std::string table = ": Directory: .\n" + std::string(kHeader);
+  const std::string example = Console(".", ExampleBody('/'), 4);
+  const struct {
+    const char* what;
+    std::string report;
+    int64_t line;
+    int64_t column;
+    std::string message;
+  } cases[] = {
+      {"a program",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       1, 8,
+       "this is not a report but binary data: a NUL byte (byte 8 of the file), which no report holds"},
+      {"an image", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 3, 1,
+       "a NUL byte (byte 9 of the file)"},
+      {"a report with a NUL byte in a row",
+       Ends(example.substr(0, example.find("foo") + 1) + '\0' +
+            example.substr(example.find("foo") + 2)),
+       10, 2, "this is not a report but binary data"},
+      {"2^64 as a count",
+       Console(
+           ".",
+           table +
+               "a                             1 18446744073709551616      0      0      0        0        0\n",
+           1),
+       9, 33,
+       "the number 18446744073709551616 is too large: a count holds at most 9223372036854775807"},
+      {"2^63 as a count",
+       Console(
+           ".",
+           table + "a        9223372036854775808      0      0      0      0        0        0\n",
+           1),
+       9, 10, "the number 9223372036854775808 is too large"},
+      {"2^64 directories scanned",
+       Console(".", "", 1).substr(0, Console(".", "", 1).find("scanned: ") + 9) +
+           "18446744073709551616\n: === Brindle done.\n",
+       7, 24, "the number 18446744073709551616 is too large"},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    ReadError error;
+    EXPECT_FALSE(ReadReport(c.report, '/', tree, error)) << c.what;
+    EXPECT_EQ(error.Line, c.line) << c.what << ": " << error.Message;
+    EXPECT_EQ(error.Column, c.column) << c.what << ": " << error.Message;
+    EXPECT_NE(error.Message.find(c.message), std::string::npos) << c.what << ": " << error.Message;
+  }
+}
+
+// The largest count there is reads back exactly.
+TEST(ReadReport, CountsUpTo2To63Minus1) {
+  const std::string big = "9223372036854775807";
+  const std::string report =
+      Console(".",
+              ": Directory: .\n" + std::string(kHeader) + "a                       " + big +
+                  "      0      0      0      0        0        0\n:. (1)                  " + big +
+                  "      0      0      0      0        0        0\n\n",
+              1);
+  Tree tree;
+  ReadError error;
+  ASSERT_TRUE(ReadReport(Ends(report), '/', tree, error)) << error.Line << ": " << error.Message;
+  EXPECT_EQ(tree.Root().Counts[Total], INT64_MAX);
 }
 
 }  // namespace

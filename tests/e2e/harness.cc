@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,21 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
     ::dup2(err, 2);
     if (options.asUnprivileged && ::geteuid() == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    }
+    if (options.inheritedFiles > 0 || options.openFileLimit > 0) {
+      // Exactly the standard three and the ones asked for: none of the
+      // suite's own descriptors leak into a run that counts them.
+      const long most = ::sysconf(_SC_OPEN_MAX);
+      for (long fd = 3; fd < (most > 0 ? most : 1024); ++fd) ::close(static_cast<int>(fd));
+    }
+    for (int i = 0; i < options.inheritedFiles; ++i) {
+      if (::dup(1) < 0) ::_exit(126);
+    }
+    if (options.openFileLimit > 0) {
+      struct rlimit files {};
+      ::getrlimit(RLIMIT_NOFILE, &files);
+      files.rlim_cur = static_cast<rlim_t>(options.openFileLimit);
+      if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
     }
     for (const auto& [name, value] : options.environment) {
       if (::setenv(name.c_str(), value.c_str(), 1) != 0) ::_exit(126);

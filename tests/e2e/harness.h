@@ -57,6 +57,11 @@ struct RunOptions {
   std::string stdinPath;
   // Variables set for the run, on top of the suite's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
+  // Descriptors the program is started with beyond the standard three, as
+  // a shell or build tool may pass them on, and the limit on open files
+  // (0: as the suite runs). Either one set, the program holds no other.
+  int inheritedFiles = 0;
+  int openFileLimit = 0;
 };
 
 struct RunResult {

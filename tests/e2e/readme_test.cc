@@ -273,6 +273,17 @@ TEST_P(Documents, ExamplesPrintWhatTheyShow) {
   }
 }
 
+// A reader who opens the README learns what both programs are for before
+// being asked to build anything.
+TEST(Readme, OpensWithWhatBothProgramsAreFor) {
+  std::ifstream in(std::string(BRINDLE_SOURCE_DIR) + "/README.md");
+  std::string opening;
+  for (std::string line; std::getline(in, line) && line.compare(0, 4, "    ") != 0;)
+    opening += line + " ";
+  EXPECT_NE(opening.find("Brindle measures C and C++ source trees"), std::string::npos) << opening;
+  EXPECT_NE(opening.find("`brindle-map` draws"), std::string::npos) << opening;
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, Documents, testing::ValuesIn(kDocuments),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name;

@@ -27,7 +27,8 @@
   const mapEl = el('map');
   const tipEl = el('tip');
   let current = 0;
-  let area = tree.counterIndex(AREAS[0]);
+  const TOTAL = tree.counterIndex('total_lines');
+  let area = TOTAL;
 
   // The colour of each rectangle, and the legend that explains it: kept
   // together, so another colouring can take their place.
@@ -151,7 +152,7 @@
       html.push(
         `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}" style="left:${item.x}px;` +
           `top:${item.y}px;width:${item.w}px;height:${item.h}px;background:${colouring.colour(i)}` +
-          `" data-path="${escape(tree.pathOf(i))}" data-kind="${kindOf(i)}" data-total="${value(i, 0)}"` +
+          `" data-path="${escape(tree.pathOf(i))}" data-kind="${kindOf(i)}" data-total="${value(i, TOTAL)}"` +
           ` data-i="${i}" data-name="${escape(name)}" tabindex="${k === stop ? 0 : -1}">` +
           (label ? `<span>${escape(label)}</span>` : '') +
           '</div>');
@@ -232,7 +233,7 @@
     }
     select.addEventListener('change', () => {
       area = Number(select.value);
-      tableSort = { column: COLUMNS.findIndex((col) => col.counter === area), down: true };
+      tableSort = { column: columnOf(area), down: true };
       drawMap();
       drawTable();
     });
@@ -249,7 +250,8 @@
     .concat(ratios.map((f, r) => ({
       label: f.label, about: f.about, ratio: f, key: (i) => tree.ratio(i, r), text: (i) => tree.ratioText(i, r),
     })));
-  let tableSort = { column: 3, down: true };
+  const columnOf = (counter) => COLUMNS.findIndex((col) => col.counter === counter);
+  let tableSort = { column: columnOf(area), down: true };
 
   function tableRows() {
     const column = COLUMNS[tableSort.column];

@@ -243,7 +243,7 @@
   // the column it is sorted by (at first the area's counter).
   const COLUMNS = [
     { label: 'Kind', text: kindOf },
-    { label: 'Path', text: (i) => tree.relativePath(i, current) },
+    { label: 'Path', path: true, text: (i) => tree.relativePath(i, current) },
     { label: 'Members', key: (i) => tree.members(i), text: tree.membersText },
   ]
     .concat(counters.map((f, c) => ({ label: f.label, counter: c, key: (i) => value(i, c), text: (i) => tree.valueText(i, c) })))
@@ -325,7 +325,11 @@
       const tr = body.insertRow();
       tr.tabIndex = 0;
       tr.dataset.i = i;
-      for (const column of COLUMNS) tr.insertCell().textContent = column.text(i);
+      for (const column of COLUMNS) {
+        const td = tr.insertCell();
+        if (column.path) td.append(pathParts(splitPath(column.text(i))));
+        else td.textContent = column.text(i);
+      }
     }
     table.replaceChild(body, table.tBodies[0]);
   }

@@ -59,7 +59,7 @@ def Timed(command, **kwargs):
 def TimedMemory(command):
     """Wall-clock seconds and peak resident memory in MB of one run."""
     start = time.perf_counter()
-    child = subprocess.Popen(command)
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - start
     if status != 0:
@@ -125,7 +125,7 @@ def main():
     counts, maps = [], []
     for _ in range(rounds):
         counts.append(Timed([brindle, "/S"], **quiet))
-        maps.append(Timed([program, "-o", out, report]))
+        maps.append(Timed([program, "-o", out, report], stdout=subprocess.DEVNULL))
     size = os.path.getsize(out)
     print("brindle /S: median %.3f s; brindle-map: median %.3f s (%.1f%% of brindle's run), %d rounds"
           % (Median(counts), Median(maps), 100 * Median(maps) / Median(counts), rounds))

@@ -158,7 +158,6 @@
           '</div>');
     });
     mapEl.innerHTML = html.join('');
-    mapEl.tabIndex = items.length > 0 ? -1 : 0;
     const nothing = el('nothing');
     nothing.hidden = items.length > 0;
     if (items.length === 0) {

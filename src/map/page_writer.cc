@@ -5,40 +5,15 @@
 #include "map/json_text.h"
 #include "map/page_assets.h"
 #include "metrics/ratio.h"
+#include "metrics/report_format.h"
 
 namespace brindle::map {
 
-using report::Blank;
-using report::Code;
-using report::CodeChar;
-using report::Commt;
-using report::Counter;
-using report::kColumnLabels;
-using report::kCounterCount;
-using report::kJsonNames;
 using report::Node;
 using report::NodeKind;
-using report::Termn;
-using report::Total;
 using report::Tree;
 
 namespace {
-
-// The log's ratio columns: the page's name for each, its label in the log,
-// what it means, and the counters it divides.
-struct Ratio {
-  const char* Name;
-  const char* Label;
-  const char* About;
-  Counter Numerator;
-  Counter Denominator;
-};
-constexpr Ratio kRatios[] = {
-    {"comments_per_code", "Cmt/CL", "comment lines per code line", Commt, Code},
-    {"blanks_per_line", "Blk/TL", "blank lines per line", Blank, Total},
-    {"terminators_per_code", "Trm/CL", "terminators per code line", Termn, Code},
-    {"chars_per_code", "Chr/CL", "code characters per code line", CodeChar, Code},
-};
 
 // The largest integer a JavaScript number holds exactly, with all below it.
 constexpr int64_t kExactInScript = (int64_t{1} << 53) - 1;
@@ -91,6 +66,14 @@ void AppendField(std::string& out, const char* name, const char* kind, const cha
   }
 }
 
+// The JSON name of the counter column of `field`.
+const char* JsonNameOf(int64_t Counters::*field) {
+  for (const CounterColumn& column : kCounterColumns) {
+    if (column.Field == field) return column.JsonName;
+  }
+  return "";
+}
+
 // The list of a node's values, in the order AppendNode writes them.
 void AppendFields(std::string& out) {
   out += '[';
@@ -100,18 +83,18 @@ void AppendFields(std::string& out) {
   out += "},";
   AppendField(out, "members", "members", "Members", nullptr);
   out += '}';
-  for (int c = 0; c < kCounterCount; ++c) {
+  for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendField(out, kJsonNames[c], "counter", kColumnLabels[c], nullptr);
+    AppendField(out, column.JsonName, "counter", column.Label, nullptr);
     out += '}';
   }
-  for (const Ratio& ratio : kRatios) {
+  for (const RatioColumn& column : kRatioColumns) {
     out += ',';
-    AppendField(out, ratio.Name, "ratio", ratio.Label, ratio.About);
+    AppendField(out, column.JsonName, "ratio", column.Label, column.About);
     out += ",\"numerator\":";
-    AppendJsonString(out, kJsonNames[ratio.Numerator]);
+    AppendJsonString(out, JsonNameOf(column.Numerator));
     out += ",\"denominator\":";
-    AppendJsonString(out, kJsonNames[ratio.Denominator]);
+    AppendJsonString(out, JsonNameOf(column.Denominator));
     out += '}';
   }
   out += ']';
@@ -124,19 +107,20 @@ void AppendNode(std::string& out, const Node& node) {
                    node.Kind == NodeKind::Module ? -1 : static_cast<int64_t>(node.Children.size()));
   out += ',';
   AppendScriptNumber(out, node.Members);
-  for (int64_t count : node.Counts) {
+  for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendScriptNumber(out, count);
+    AppendScriptNumber(out, node.Counts.*column.Field);
   }
-  for (const Ratio& ratio : kRatios) {
+  for (const RatioColumn& column : kRatioColumns) {
     out += ',';
-    AppendRatio(out, node.Counts[ratio.Numerator], node.Counts[ratio.Denominator]);
+    AppendRatio(out, node.Counts.*column.Numerator, node.Counts.*column.Denominator);
   }
 }
 
 }  // namespace
 
-void AppendPageData(const Tree& tree, std::string_view source, std::string& out) {
+void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
+                    std::string_view base) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -159,10 +143,15 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out)
     AppendNode(out, node);
     stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
   }
-  out += "]}";
+  out += ']';
+  if (!base.empty()) {
+    out += ",\"base\":";
+    out += base;
+  }
+  out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out) {
+void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
   // The page is built once, in `out`, the template's pieces and what goes
   // in place of its markers appended in turn: the data of a large tree is
   // most of the page and is never copied. The room reserved is more than
@@ -170,6 +159,7 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out) {
   size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
                 kPageJs.size() + 4096;
   for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
+  room += base.size();
   out.reserve(out.size() + room);
   std::string_view rest = kPageHtml;
   // Appends the template up to `marker` and passes over it; the unit test
@@ -185,7 +175,7 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out) {
     out.append("<style>\n").append(kPageCss).append("</style>");
   if (upTo("<!-- brindle-map:data -->")) {
     out += "<script id=\"brindle-data\" type=\"application/json\">";
-    AppendPageData(tree, source, out);
+    AppendPageData(tree, source, out, base);
     out += "</script>";
   }
   if (upTo("<!-- brindle-map:scripts -->")) {

@@ -11,7 +11,6 @@
 
 namespace brindle::map {
 
-using report::Counters;
 using report::NodeKind;
 using report::Tree;
 namespace {

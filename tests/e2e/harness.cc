@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/report_text.h"
+
 namespace brindle::e2e {
 namespace fs = std::filesystem;
 
@@ -179,11 +181,6 @@ std::string Lines(const std::string& text) {
 
 std::string ConsoleBanner() { return "\r\n" + LogBanner(); }
 
-std::string LogBanner() {
-  return Lines(
-      ": === Brindle v1.01 (2004/05/27)\n"
-      ":     Lines, comments and statements of C and C++ source trees\n"
-      "\n");
-}
+std::string LogBanner() { return Lines(report::kBanner); }
 
 }  // namespace brindle::e2e

@@ -12,18 +12,9 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-cache=${BRINDLE_BENCH_CACHE:-$HOME/.cache/brindle-bench}
-tarball=/usr/src/linux-source-6.1.tar.xz
-tree=linux-source-6.1
-
-[ -f "$tarball" ] || { echo "map.sh: needs $tarball (Debian package linux-source-6.1)" >&2; exit 1; }
-mkdir -p "$cache"
-if [ ! -f "$cache/$tree.unpacked" ]; then
-  echo "unpacking $tarball into $cache" >&2
-  rm -rf "${cache:?}/$tree"
-  tar -xJf "$tarball" -C "$cache"
-  touch "$cache/$tree.unpacked"
-fi
+script=map.sh
+# shellcheck source=bench/linux_source.sh
+source "$top/bench/linux_source.sh"
 
 build=${BRINDLE_BUILD_ROOT:-$top/build}/map-bench
 generator=()

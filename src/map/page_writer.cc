@@ -58,7 +58,8 @@ void Substitute(std::string& page, std::string_view marker, std::string_view bef
 
 }  // namespace
 
-void AppendPageData(const Tree& tree, std::string_view source, std::string& out) {
+void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
+                    std::string_view base) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -79,13 +80,18 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out)
     AppendNode(out, node);
     stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
   }
-  out += "]}";
+  out += ']';
+  if (!base.empty()) {
+    out += ",\"base\":";
+    out += base;
+  }
+  out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out) {
+void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
   std::string page(kPageHtml);
   std::string data;
-  AppendPageData(tree, source, data);
+  AppendPageData(tree, source, data, base);
   std::string scripts(kLayoutJs);
   scripts += '\n';
   scripts += kPageJs;

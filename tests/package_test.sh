@@ -253,8 +253,9 @@ check_deb() {
   rm -rf "$tmp/plain"
   "$cmake" --install "$build" --prefix "$tmp/plain" >"$tmp/install.txt" 2>&1 ||
     { cat "$tmp/install.txt" >&2; fail "cmake --install"; }
-  [ -x "$tmp/plain/bin/brindle" ] && [ -f "$tmp/plain/share/doc/brindle/README.md" ] ||
+  if ! [ -x "$tmp/plain/bin/brindle" ] || ! [ -f "$tmp/plain/share/doc/brindle/README.md" ]; then
     fail "cmake --install: no program or README in $(find "$tmp/plain" | head -20)"
+  fi
   local debian_only
   debian_only=$(cd "$tmp/plain" && find . -path '*lintian*' -o -name copyright -o -name 'changelog*')
   [ -z "$debian_only" ] || fail "cmake --install put Debian's files outside a .deb: $debian_only"
@@ -323,8 +324,9 @@ run_program() {
   # their text): the first table's, on the console and in the log.
   header=$(tr -d '\r' <"$tmp/stdout" | sed -n 8p)
   log_header=$(tr -d '\r' <"$tmp/tree/brindle.log" | sed -n 7p)
-  [[ "$header" == ":"*" Total "* ]] && [[ "$log_header" == "$header "* ]] ||
+  if [[ "$header" != ":"*" Total "* ]] || [[ "$log_header" != "$header "* ]]; then
     fail "no column headers where the report has them: '$header', '$log_header'"
+  fi
   crlf() { sed 's/$/\r/'; }
   crlf >"$tmp/expected" <<END
 

@@ -13,13 +13,7 @@
 namespace brindle::e2e {
 namespace {
 
-// brindle-diff beside the program under test (see MapProgram in map_test.cc).
-std::string DiffProgram() {
-  const Target& target = CurrentTarget();
-  if (target.emulator.empty()) return BRINDLE_DEFAULT_DIFF;
-  return target.program.substr(0, target.program.rfind('/') + 1) +
-         (target.windows ? "brindle-diff.exe" : "brindle-diff");
-}
+std::string DiffProgram() { return CompanionProgram("brindle-diff"); }
 
 RunResult RunDiff(const TempTree& tree, std::vector<std::string> args, bool native = false,
                   const std::string& stdinPath = "") {
@@ -432,14 +426,6 @@ TEST(Diff, TheProjectsOwnHistory) {
   EXPECT_NE(r.out.find(" added\r\ntree_steps_test            +"), std::string::npos) << r.out;
 }
 
-// brindle-map beside the program under test (see MapProgram in map_test.cc).
-std::string MapProgram() {
-  const Target& target = CurrentTarget();
-  if (target.emulator.empty()) return BRINDLE_DEFAULT_MAP;
-  return target.program.substr(0, target.program.rfind('/') + 1) +
-         (target.windows ? "brindle-map.exe" : "brindle-map");
-}
-
 // brindle-map --base: the page of the new report carries each node's old
 // counters and what only the old report has; the page itself is tested in
 // the browser (tests/map/browser_test.py).
@@ -453,7 +439,7 @@ TEST(Diff, MapOfTheChange) {
   Count(tree, "v1", "old.log");
   Count(tree, "v2", "new.log");
   RunOptions options;
-  options.program = MapProgram();
+  options.program = CompanionProgram("brindle-map");
   options.args = {"--base", "old.log", "-o", "page.html", "new.log"};
   RunResult r = RunBrindle(tree.path(), options);
   EXPECT_EQ(r.status, 0) << r.err;

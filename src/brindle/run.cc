@@ -15,7 +15,7 @@
 namespace brindle {
 namespace {
 
-// BRINDLE_SCAN forces one line scan (scalar, sse2, avx2, neon), so the tests can
+// BRINDLE_SCAN forces one line scan (scalar, sse2, avx2, avx512, neon), so the tests can
 // run every scan the machine has; the counts are the same with each. A name
 // that is not a scan of this build and processor stops the run before it
 // writes anything: a test that asked for a scan must not pass on another.

@@ -164,8 +164,8 @@ class Reader {
     ++line_;
     return true;
   }
-  // Every line ends in a line feed: Read refuses a text whose last line
-  // does not before it reads a line.
+  // Every line ends in a line feed: Read leaves out a last line without one
+  // before it reads a line.
   bool Peek(size_t pos, std::string_view& line) const {
     if (pos >= text_.size()) return false;
     const char* start = text_.data() + pos;
@@ -390,6 +390,7 @@ class Reader {
       int64_t members = 1;
       if (summaryStyle) {
         if (!ParseSummaryLabel(row.Label, name, members) || !name.empty()) {
+          if (MembersTooLarge(row.Label)) return false;
           return FailFound(
               "a module row, or the row ': (N)' of the files with an empty base name, followed by "
               "module rows",
@@ -434,6 +435,7 @@ class Reader {
                        line);
     if (!SplitRow(line, row)) return false;
     if (!ParseSummaryLabel(row.Label, name, members) || !SummaryNames(dir, name)) {
+      if (MembersTooLarge(row.Label)) return false;
       return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
     }
     if (members != node.Members) {
@@ -536,6 +538,19 @@ class Reader {
     error_.Column = static_cast<int64_t>(column);
     return Fail("the number " + std::string(number) + " is too large: a count holds at most " +
                 Decimal(INT64_MAX));
+  }
+
+  // A summary label ":NAME (N)" whose N no count holds: refused as too large
+  // rather than as a label that fits no rule (true when it was). The label
+  // starts the line.
+  bool MembersTooLarge(std::string_view label) {
+    const size_t open = label.rfind(" (");
+    if (label.empty() || label.back() != ')' || open == std::string_view::npos) return false;
+    const std::string_view digits = label.substr(open + 2, label.size() - open - 3);
+    int64_t members = 0;
+    if (!AllDigits(digits) || ParseCount(digits, members)) return false;
+    FailTooLarge(digits, open + 3);
+    return true;
   }
 
   static std::string RowShape(size_t count) {

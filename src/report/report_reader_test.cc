@@ -486,6 +486,9 @@ TEST(ReadReport, RefusalsWithAColumn) {
            table + "a        9223372036854775808      0      0      0      0        0        0\n",
            1),
        9, 10, "the number 9223372036854775808 is too large"},
+      {"2^64 modules in a summary row",
+       Console(".", table + Row("a", 1) + Sum(":. (18446744073709551616)", 1), 1), 10, 5,
+       "the number 18446744073709551616 is too large"},
       {"2^64 directories scanned",
        Console(".", "", 1).substr(0, Console(".", "", 1).find("scanned: ") + 9) +
            "18446744073709551616\n: === Brindle done.\n",

@@ -40,6 +40,12 @@ std::string ReadFile(const std::string& path) {
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
+std::string CompanionProgram(const std::string& name) {
+  const Target& target = CurrentTarget();
+  return target.program.substr(0, target.program.rfind('/') + 1) + name +
+         (target.windows ? ".exe" : "");
+}
+
 RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   const Target& target = CurrentTarget();
   TempTree capture;

@@ -83,8 +83,9 @@ TEST(PageData, ExactNumbers) {
   tree.Nodes[0].Name = ".";
   const int32_t a = tree.AddChild(0, NodeKind::Module, "a");
   tree.Nodes[static_cast<size_t>(a)].Members = kLargest + 2;
-  tree.Nodes[static_cast<size_t>(a)].Counts =
-      Counters{kLargest, 1, kLargest + 2, 0, INT64_MAX, 3, 1000000000000000};
+  tree.Nodes[static_cast<size_t>(a)].Counts = test::Counts(
+      "total 9007199254740991 code 1 comment 9007199254740993 term 9223372036854775807 "
+      "chars 3 codechars 1000000000000000");
   tree.Nodes[0].Members = tree.Nodes[static_cast<size_t>(a)].Members;
   tree.Nodes[0].Counts = tree.Nodes[static_cast<size_t>(a)].Counts;
   std::string out;

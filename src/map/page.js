@@ -351,6 +351,9 @@
     }
   });
 
+  // The directory a rectangle opens: a directory itself, a module's own.
+  const targetOf = (i) => (isDirectory(i) ? i : parent[i]);
+
   // The figures of a node: beside the pointer, beside a rectangle the
   // keyboard is on, or, after a tap, held open with a control that zooms.
   let pinned = -1;
@@ -373,18 +376,22 @@
     pinned = pin ? i : -1;
     tipEl.classList.toggle('pinned', Boolean(pin));
     if (pin) {
-      const target = isDirectory(i) ? i : parent[i];
-      const zoom = document.createElement('button');
-      zoom.type = 'button';
-      zoom.className = 'zoom';
-      zoom.textContent = isDirectory(i) ? `Open ${tree.shownName(i)}` : `Open its directory, ${tree.shownName(target)}`;
-      zoom.addEventListener('click', () => zoomTo(target));
+      const target = targetOf(i);
+      // A module of the directory shown has nowhere to open.
+      if (target !== current) {
+        const zoom = document.createElement('button');
+        zoom.type = 'button';
+        zoom.className = 'zoom';
+        zoom.textContent = isDirectory(i) ? `Open ${tree.shownName(i)}` : `Open its directory, ${tree.shownName(target)}`;
+        zoom.addEventListener('click', () => zoomTo(target));
+        tipEl.append(zoom);
+      }
       const close = document.createElement('button');
       close.type = 'button';
       close.className = 'close';
       close.textContent = 'Close';
       close.addEventListener('click', hideTip);
-      tipEl.append(zoom, close);
+      tipEl.append(close);
     }
     tipEl.hidden = false;
     const box = tipEl.getBoundingClientRect();
@@ -401,8 +408,6 @@
 
   const cellOf = (target) => (target instanceof Element ? target.closest('.cell') : null);
   const nodeOf = (cell) => Number(cell.getAttribute('data-i'));
-  // The directory a rectangle opens: a directory itself, a module's own.
-  const targetOf = (i) => (isDirectory(i) ? i : parent[i]);
 
   mapEl.addEventListener('mousemove', (event) => {
     if (pinned >= 0) return;

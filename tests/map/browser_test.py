@@ -343,6 +343,13 @@ def TestTouch(browser, page):
         tip.find_element(By.CSS_SELECTOR, "button.zoom").click()
         Painted(driver)
         CheckView(driver, {("./lib/net/b", "module", "7")}, "the panel's control on ./lib/net")
+        # A module of the directory shown: its figures, nowhere to open, and
+        # a control that closes them.
+        Tap("./lib/net/b")
+        buttons = [b.text for b in tip.find_elements(By.TAG_NAME, "button")]
+        Check(buttons == ["Close"], "the panel of ./lib/net/b offers %s" % buttons)
+        tip.find_element(By.CSS_SELECTOR, "button.close").click()
+        Check(not tip.is_displayed(), "Close leaves the figures shown")
     finally:
         driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 

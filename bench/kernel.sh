@@ -201,31 +201,31 @@ ratio() {
     END { for (k = 1; k <= i && k <= j; k++) print x[k] / y[k] }' rounds.csv | middle
 }
 echo
-printf '%-22s %8s %8s  %s\n' "wall time ratio" warm cold "(median of the rounds' ratios)"
+printf '%-24s %8s %8s  %s\n' "wall time ratio" warm cold "(median of the rounds' ratios)"
 row() {
   local cold=-
   [ "${BRINDLE_BENCH_COLD:-1}" != 0 ] && cold=$(printf '%.2f' "$(ratio cold "$2" "$3")")
-  printf '%-22s %8.2f %8s\n' "$1" "$(ratio warm "$2" "$3")" "$cold"
+  printf '%-24s %8.2f %8s\n' "$1" "$(ratio warm "$2" "$3")" "$cold"
 }
 row "brindle / floor" brindle floor
 row "brindle / wc -l" brindle wc
 row "wc -l / floor" wc floor
 if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
-  cold_only() { printf '%-22s %8s %8.2f\n' "$1" - "$2"; }
+  cold_only() { printf '%-24s %8s %8.2f\n' "$1" - "$2"; }
   cold_only "brindle / floor-ahead$window" "$(ratio cold brindle "floor-ahead$window")"
   cold_only "floor-ahead$window / floor" "$(ratio cold "floor-ahead$window" floor)"
   echo
-  printf '%-22s %8s  %s\n' "cold / warm" "" "(each round's cold run over its warm one)"
-  printf '%-22s %8.2f\n' brindle "$(ratio cold/warm brindle brindle)"
-  printf '%-22s %8.2f\n' "floor-ahead$window" "$(ratio cold/warm "floor-ahead$window" floor)"
-  printf '%-22s %8.2f\n' "wc -l" "$(ratio cold/warm wc wc)"
+  printf '%-24s %8s  %s\n' "cold / warm" "" "(each round's cold run over its warm one)"
+  printf '%-24s %8.2f\n' brindle "$(ratio cold/warm brindle brindle)"
+  printf '%-24s %8.2f\n' "floor-ahead$window" "$(ratio cold/warm "floor-ahead$window" floor)"
+  printf '%-24s %8.2f\n' "wc -l" "$(ratio cold/warm wc wc)"
 fi
 brindle_wall=$(median warm brindle 3)
 for line in "${results[@]}"; do
   read -r name wall _ <<<"$line"
   case $name in
     cloc | sloccount)
-      printf '%-22s %8.1f %8s  (its one run over the median of brindle)\n' "$name / brindle" \
+      printf '%-24s %8.1f %8s  (its one run over the median of brindle)\n' "$name / brindle" \
         "$(div "$wall" "$brindle_wall")" - ;;
   esac
 done

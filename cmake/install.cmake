@@ -81,6 +81,8 @@ brindle_install_program(brindle)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle.1.in)
 brindle_install_program(brindle-map)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-map.1.in)
+brindle_install_program(brindle-diff)
+brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-diff.1.in)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
 # What the README links to goes beside it, in the same places, so its links
 # still lead somewhere in an installed copy.
@@ -166,7 +168,9 @@ terminators and characters, and prints one table per directory: a row per
 module (the files that share a base name) and summary rows that add up
 everything below. The same report, with comment, blank, statement and
 character ratios per line, goes to brindle.log. brindle-map reads the
-report back and draws the tree as a map in one HTML page.")
+report back and draws the tree as a map in one HTML page; brindle-diff
+compares two reports and shows what was added, removed or changed, per
+directory.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/;brindle\\.log$")

@@ -140,6 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checked[i] += 1;
   }
 
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+  // The sse2 scan of a processor without POPCNT, which this one may not be.
+  {
+    const ScanKind fastest = brindle::ActiveScan();
+    brindle::UseScanFunction(ScanKind::Sse2, brindle::ScanLinesSse2);
+    const Result plain = Count(bytes, [&](size_t) { return bytes.size(); });
+    brindle::UseScan(fastest);
+    if (!(plain == whole)) Fail("differs from the scalar scan", ScanKind::Sse2, plain, whole);
+  }
+#endif
+
   const Counters& c = whole.counts;
   int64_t lines = 0;
   int64_t chars = 0;

@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(node.Children.empty() && node.Members >= 1);
       continue;
     }
-    Counters sum{};
+    brindle::Counters sum;
     int64_t members = 0;
     for (int32_t child : node.Children) {
       const Node& c = tree.Nodes[static_cast<size_t>(child)];
       members += c.Members;
-      for (int k = 0; k < kCounterCount; ++k) sum[k] += c.Counts[k];
+      sum += c.Counts;
     }
     Check(members == node.Members && sum == node.Counts);
   }

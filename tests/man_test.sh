@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, names the version the
-# program's banner prints (brindle-map's: its --version), and carries the
-# build's date.
+# program's banner prints (brindle-map's and brindle-diff's: their
+# --version), and carries the build's date.
 #
 #   man_test.sh MANPAGE PROGRAM [EMULATOR [ARG...]]
 # Exits 77 (skipped) when mandoc or groff is missing, unless
@@ -42,6 +42,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 case $(basename "$program") in
   brindle-map*) banner=$("${emulator[@]}" "$program" --version | sed -n 's/^brindle-map //p') ;;
+  brindle-diff*) banner=$("${emulator[@]}" "$program" --version | sed -n 's/^brindle-diff //p') ;;
   *) banner=$(cd "$tmp" && "${emulator[@]}" "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p') ;;
 esac
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then

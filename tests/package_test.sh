@@ -192,6 +192,8 @@ check_deb() {
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle.1.gz" \
                "-rwxr-xr-x root/root .* ./usr/bin/brindle-map" \
                "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-map.1.gz" \
+               "-rwxr-xr-x root/root .* ./usr/bin/brindle-diff" \
+               "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-diff.1.gz" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/README.md" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/HACKING.md" \
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/doc/counting.md" \
@@ -251,8 +253,9 @@ check_deb() {
   rm -rf "$tmp/plain"
   "$cmake" --install "$build" --prefix "$tmp/plain" >"$tmp/install.txt" 2>&1 ||
     { cat "$tmp/install.txt" >&2; fail "cmake --install"; }
-  [ -x "$tmp/plain/bin/brindle" ] && [ -f "$tmp/plain/share/doc/brindle/README.md" ] ||
+  if ! [ -x "$tmp/plain/bin/brindle" ] || ! [ -f "$tmp/plain/share/doc/brindle/README.md" ]; then
     fail "cmake --install: no program or README in $(find "$tmp/plain" | head -20)"
+  fi
   local debian_only
   debian_only=$(cd "$tmp/plain" && find . -path '*lintian*' -o -name copyright -o -name 'changelog*')
   [ -z "$debian_only" ] || fail "cmake --install put Debian's files outside a .deb: $debian_only"
@@ -260,8 +263,10 @@ check_deb() {
   lint_deb "$package"
   check_hardening "$binary"
   check_hardening "$tmp/root/usr/bin/brindle-map"
+  check_hardening "$tmp/root/usr/bin/brindle-diff"
   program=("${emulator[@]}" "$binary")
   map=("${emulator[@]}" "$tmp/root/usr/bin/brindle-map")
+  diff_program=("${emulator[@]}" "$tmp/root/usr/bin/brindle-diff")
   sep=/
 }
 
@@ -274,7 +279,7 @@ check_zip() {
   local listing expected
   listing=$(cd "$tmp" && "$cmake" -E tar tf "$package")
   expected=$(printf '%s\n' "$name/CHANGELOG.md" "$name/HACKING.md" "$name/LICENSE" "$name/README.md" \
-                            "$name/brindle-map.exe" "$name/brindle.exe" "$name/doc/brindle-map.png" \
+                            "$name/brindle-diff.exe" "$name/brindle-map.exe" "$name/brindle.exe" "$name/doc/brindle-map.png" \
                             "$name/doc/counting.md")
   [ "$listing" = "$expected" ] || fail "zip holds, in this order: $listing"
   # The README's paragraph on the zip names every file in it.
@@ -291,7 +296,7 @@ check_zip() {
   # ASLR (64-bit addresses) and DEP: set by the linker by default.
   local flags mark
   local exe
-  for exe in brindle.exe brindle-map.exe; do
+  for exe in brindle.exe brindle-map.exe brindle-diff.exe; do
     flags=$("$objdump" -p "$tmp/root/$name/$exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
     for mark in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
       grep -qw "$mark" <<<"$flags" || { echo "$flags" >&2; fail "$exe is not marked $mark"; }
@@ -302,6 +307,7 @@ check_zip() {
     fail "brindle.exe has no .reloc section"
   program=($emulator "$tmp/root/$name/brindle.exe")
   map=($emulator "$tmp/root/$name/brindle-map.exe")
+  diff_program=($emulator "$tmp/root/$name/brindle-diff.exe")
   sep='\'
 }
 
@@ -314,12 +320,13 @@ run_program() {
   (cd "$tmp/tree" && WINEDEBUG=-all "${program[@]}" /S >"$tmp/stdout") || status=$?
   [ $status -eq 0 ] || fail "the packaged program exited with $status"
 
-  # The column headers, as the other tests take them: from support/report_text.h.
-  header=$(sed -n 's/^constexpr char kHeader\[\] = "\(.*\)\\n";$/\1/p' \
-    "$(dirname "$0")/support/report_text.h")
-  log_header=$(sed -n 's/^constexpr char kLogHeader\[\] = "\(.*\)\\n";$/\1/p' \
-    "$(dirname "$0")/support/report_text.h")
-  [ -n "$header" ] && [ -n "$log_header" ] || fail "no column headers in support/report_text.h"
+  # The column headers are the program's own (the end-to-end suite checks
+  # their text): the first table's, on the console and in the log.
+  header=$(tr -d '\r' <"$tmp/stdout" | sed -n 8p)
+  log_header=$(tr -d '\r' <"$tmp/tree/brindle.log" | sed -n 7p)
+  if [[ "$header" != ":"*" Total "* ]] || [[ "$log_header" != "$header "* ]]; then
+    fail "no column headers where the report has them: '$header', '$log_header'"
+  fi
   crlf() { sed 's/$/\r/'; }
   crlf >"$tmp/expected" <<END
 
@@ -368,6 +375,14 @@ END
   (cd "$tmp/tree" && WINEDEBUG=-all "${map[@]}" --json >"$tmp/tree.json") || fail "brindle-map exited with $?"
   grep -q '^{"format":"brindle-map","version":1,.*"directories_scanned":2,"tree":{"name":".","path":".","kind":"directory","members":2,"total_lines":3,' "$tmp/tree.json" ||
     fail "brindle-map --json: $(head -c 300 "$tmp/tree.json")"
+  # And the packaged brindle-diff finds the log the same as its console.
+  cp "$tmp/stdout" "$tmp/tree/console.txt"
+  status=0
+  (cd "$tmp/tree" && WINEDEBUG=-all "${diff_program[@]}" brindle.log console.txt >"$tmp/diff.txt") ||
+    status=$?
+  [ $status -eq 0 ] || fail "brindle-diff of one run's log and console exited with $status"
+  grep -q '^: Modules: 0 changed, 0 added, 0 removed'$'\r''$' "$tmp/diff.txt" ||
+    fail "brindle-diff: $(head -c 300 "$tmp/diff.txt")"
 }
 
 check() {

@@ -66,8 +66,9 @@ void Channels::ReportFailure(const InOutError& error, const std::string& program
   if (error.site == FailSite::ConsoleWrite) consoleFailed_ = true;
   char address[16];
   std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(error.site));
-  std::string report = "Exception EInOutError in module " + program + " at " + address + "." +
-                       kEol + ErrorText(error.code) + "." + kEol + kEol;
+  std::string report = kFailureStart + std::string("EInOutError") + kFailureModule + program +
+                       kFailureAt + address + "." + kEol + ErrorText(error.code) + "." + kEol +
+                       kEol;
   if (!consoleFailed_) {
     try {
       Flush();

@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "metrics/report_format.h"
 #include "platform/platform.h"
 
 namespace brindle {
-
-// Every line on both channels ends with this.
-constexpr char kEol[] = "\r\n";
 
 class Channels {
  public:

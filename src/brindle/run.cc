@@ -8,16 +8,14 @@
 #include "brindle/channels.h"
 #include "brindle/walk.h"
 #include "counting/scan.h"
+#include "metrics/report_format.h"
 #include "options/options.h"
 #include "platform/platform.h"
 
 namespace brindle {
 namespace {
 
-constexpr char kTitle[] = ": === Brindle v" BRINDLE_VERSION " (2004/05/27)";
-constexpr char kCredit[] = ":     Lines, comments and statements of C and C++ source trees";
-
-// BRINDLE_SCAN forces one line scan (scalar, sse2, avx2, neon), so the tests can
+// BRINDLE_SCAN forces one line scan (scalar, sse2, avx2, avx512, neon), so the tests can
 // run every scan the machine has; the counts are the same with each. A name
 // that is not a scan of this build and processor stops the run before it
 // writes anything: a test that asked for a scan must not pass on another.
@@ -41,7 +39,7 @@ int Run(int argc, char** argv) {
   try {
     out.OpenLog();
     out.Console(kEol);
-    out.Both(std::string(kTitle) + kEol);
+    out.Both(Title(BRINDLE_VERSION) + kEol);
     out.Both(std::string(kCredit) + kEol);
     out.Both(kEol);
     std::vector<Message> messages;
@@ -61,11 +59,11 @@ int Run(int argc, char** argv) {
       return 0;
     }
     int64_t dirCount = ScanDirectory(settings, out);
-    out.Both(": Directories scanned: " + std::to_string(dirCount) + kEol);
+    out.Both(kDirectoriesScanned + std::to_string(dirCount) + kEol);
     // The closing line tells a reader of the log that the run was complete,
     // so the console must have taken all of its text first.
     out.Flush();
-    out.Both(std::string(": === Brindle done.") + kEol);
+    out.Both(std::string(kDone) + kEol);
     out.Close();
     return 0;
   } catch (const InOutError& error) {

@@ -28,7 +28,7 @@ class FileTable {
   void Count(Step& file, Metrics& dirRecord, ReadBuffer& buffer, Channels& out) {
     if (!headed_) {
       headed_ = true;
-      out.Both(": Directory: " + dir_ + kEol);
+      out.Both(kDirectoryHeading + dir_ + kEol);
       std::string console;
       std::string log;
       PrintHeader(console, log);

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "counting/scan.h"
+
 namespace brindle {
 namespace {
 
@@ -16,12 +18,6 @@ void ExpectSame(const ChunkMasks& a, const ChunkMasks& b) {
   EXPECT_EQ(a.CarriageReturn, b.CarriageReturn);
 }
 
-#if defined(BRINDLE_HAVE_AVX2_CHUNKS)
-__attribute__((target("avx2"))) ChunkMasks Avx2Masks(const unsigned char* s) {
-  return ClassifyChunkAvx2(s);
-}
-#endif
-
 // Every variant the build has, on this processor, against the definition.
 void ExpectEveryVariantAgrees(const unsigned char* chunk) {
   ChunkMasks expected = ClassifyChunkBytes(chunk);
@@ -29,7 +25,10 @@ void ExpectEveryVariantAgrees(const unsigned char* chunk) {
   ExpectSame(ClassifyChunkSse2(chunk), expected);
 #endif
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
-  if (__builtin_cpu_supports("avx2")) ExpectSame(Avx2Masks(chunk), expected);
+  if (ScanAvailable(ScanKind::Avx2)) ExpectSame(ClassifyChunkAvx2(chunk), expected);
+#endif
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+  if (ScanAvailable(ScanKind::Avx512)) ExpectSame(ClassifyChunkAvx512(chunk), expected);
 #endif
 #if defined(BRINDLE_HAVE_NEON_CHUNKS)
   ExpectSame(ClassifyChunkNeon(chunk), expected);

@@ -25,7 +25,7 @@ int64_t SpacePairs(const unsigned char* s, size_t a, size_t b) {
 
 int64_t Semicolons(const unsigned char* s, size_t a, size_t b) {
   int64_t count = 0;
-  for (size_t i = a; i < b; ++i) count += s[i] == ';';
+  for (size_t i = a; i < b; ++i) count += IsTerminator(s[i]);
   return count;
 }
 
@@ -42,7 +42,12 @@ std::string_view Trim(std::string_view text) {
 int64_t CountCodeChars(std::string_view piece) {
   if (piece.empty()) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
-  return static_cast<int64_t>(piece.size()) - 1 - SpacePairs(s, 0, piece.size());
+  return CodeChars(static_cast<int64_t>(piece.size()), SpacePairs(s, 0, piece.size()));
+}
+
+int64_t CountSpacePairs(std::string_view piece) {
+  const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
+  return SpacePairs(s, 0, piece.size());
 }
 
 int64_t CountTerminators(std::string_view piece) {
@@ -113,9 +118,10 @@ void LineCounter::CountLineWithoutCarriageReturn(const unsigned char* s, size_t 
     record_.TotalLines += 1;
     record_.TotalChars += length;
     if (InBlockComment) {
-      record_.CommentLines += 1;
+      AddPieceInComment(record_);
     } else {
-      CountPiece(length, CountCodeChars(text), CountTerminators(text));
+      const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+      AddPlainPiece(record_, length, SpacePairs(t, 0, text.size()), Semicolons(t, 0, text.size()));
     }
     return;
   }
@@ -174,7 +180,7 @@ void LineCounter::EndLine() {
   if (mode_ == Mode::Open) {
     // An opened comment that does not close on its line.
     InBlockComment = true;
-    if (lineLast_ - openStart_ + 1 > MarkerLength) record_.CommentLines += 1;
+    AddUnclosedComment(record_, lineLast_ - openStart_ + 1);
   } else {
     FinishPlainPiece();
   }
@@ -224,26 +230,31 @@ size_t LineCounter::ClassifyLine(const unsigned char* s, size_t n, bool final) {
     int next = m + 1 < n ? s[m + 1] : -1;
     int after = m + 2 < n ? s[m + 2] : -1;
     int64_t at = pos_ + static_cast<int64_t>(m);
-    if (prev_ == '*' && next != '*') {
-      CloseByStarSlash(at - 1);
-      lineLast_ = at;
-      prev_ = '/';
-      k = m + 1;
-    } else if (next == '*') {
-      FinishPlainPiece();
-      if (lineFirst_ < 0) lineFirst_ = at;
-      lineLast_ = at + 1;
-      mode_ = Mode::Open;
-      openStart_ = at;
-      prev_ = '*';
-      k = m + 2;
-    } else if (next == '/' && after != '*') {
-      LineComment(at);
-      prev_ = '/';
-      k = m + 2;
-    } else {
-      PlainSpan(s, m, m + 1);
-      k = m + 1;
+    switch (RoleOfSlash(prev_, next, after)) {
+      case SlashRole::Closes:
+        CloseByStarSlash(at - 1);
+        lineLast_ = at;
+        prev_ = '/';
+        k = m + 1;
+        break;
+      case SlashRole::Opens:
+        FinishPlainPiece();
+        if (lineFirst_ < 0) lineFirst_ = at;
+        lineLast_ = at + 1;
+        mode_ = Mode::Open;
+        openStart_ = at;
+        prev_ = '*';
+        k = m + 2;
+        break;
+      case SlashRole::LineComment:
+        LineComment(at);
+        prev_ = '/';
+        k = m + 2;
+        break;
+      case SlashRole::Plain:
+        PlainSpan(s, m, m + 1);
+        k = m + 1;
+        break;
     }
   }
   pos_ += static_cast<int64_t>(n);
@@ -258,8 +269,8 @@ size_t LineCounter::ScanOpen(const unsigned char* s, size_t k, size_t n) {
     if (!slash) break;
     size_t m = static_cast<size_t>(slash - s);
     unsigned char before = m > from ? s[m - 1] : prev_;
-    if (before == '*') {
-      record_.CommentLines += 1;
+    if (ClosesComment(before)) {
+      AddClosedComment(record_);
       lineLast_ = pos_ + static_cast<int64_t>(m);
       prev_ = '/';
       mode_ = Mode::Plain;
@@ -328,7 +339,7 @@ void LineCounter::LineComment(int64_t at) {
 // A plain piece that ends with the "*/" starting at `tokenStart`: it closes
 // any block comment, and counts as a comment when text stands before the "*/".
 void LineCounter::CloseByStarSlash(int64_t tokenStart) {
-  if (pieceStart_ >= 0 && pieceStart_ < tokenStart) record_.CommentLines += 1;
+  AddClosingPiece(record_, pieceStart_ >= 0 && pieceStart_ < tokenStart);
   InBlockComment = false;
   ResetPiece();
 }
@@ -337,37 +348,14 @@ void LineCounter::CloseByStarSlash(int64_t tokenStart) {
 void LineCounter::FinishPlainPiece() {
   if (pieceStart_ >= 0) {
     if (InBlockComment) {
-      record_.CommentLines += 1;
+      AddPieceInComment(record_);
     } else if (!sawLineComment_) {
-      const int64_t length = pieceLast_ - pieceStart_ + 1;
-      CountPiece(length, length - 1 - spacePairs_, terminators_);
+      AddPlainPiece(record_, pieceLast_ - pieceStart_ + 1, spacePairs_, terminators_);
     } else {
-      // Text after the "//" makes it a comment; a bare "//" opening the
-      // piece is blank.
-      if (textAfterLineComment_) record_.CommentLines += 1;
-      if (cutLength_ > 0) {
-        CountPiece(cutLength_, cutLength_ - 1 - cutPairs_, cutTerminators_);
-      } else if (!textAfterLineComment_) {
-        record_.BlankLines += 1;
-      }
+      AddLineCommentPiece(record_, textAfterLineComment_, cutLength_, cutPairs_, cutTerminators_);
     }
   }
   ResetPiece();
-}
-
-// A piece with no marker, outside any comment: code, or blank when it is
-// shorter than MinCodeLength, which still adds its one character.
-// `codeChars` and `terminators` are those CountCodeChars and
-// CountTerminators give for the piece.
-void LineCounter::CountPiece(int64_t length, int64_t codeChars, int64_t terminators) {
-  if (length < MinCodeLength) {
-    record_.BlankLines += 1;
-    record_.CodeChars += length;
-    return;
-  }
-  record_.CodeLines += 1;
-  record_.CodeChars += codeChars;
-  record_.Terminators += terminators;
 }
 
 void LineCounter::ResetPiece() {

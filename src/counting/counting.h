@@ -8,20 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "counting/piece_rules.h"
 #include "metrics/counters.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 
 namespace brindle {
-
-// A piece shorter than this is never code.
-constexpr int64_t MinCodeLength = 2;
-// The length of each comment marker: a piece of this length that begins with
-// one is that marker alone.
-constexpr int64_t MarkerLength = 2;
-
-// Bytes of value 32 or less: space, tab, CR, NUL and the other control bytes.
-inline bool IsBlankByte(unsigned char c) { return c <= 32; }
 
 // Removes every leading and trailing byte of value 32 or less.
 std::string_view Trim(std::string_view text);
@@ -29,6 +21,9 @@ std::string_view Trim(std::string_view text);
 // The characters of a code piece, a run of spaces counted once. The last
 // character of a piece is never counted, so "x;" gives 1.
 int64_t CountCodeChars(std::string_view piece);
+
+// The places in a piece where two spaces stand side by side.
+int64_t CountSpacePairs(std::string_view piece);
 
 // The statement terminators (";") of a code piece.
 int64_t CountTerminators(std::string_view piece);
@@ -69,7 +64,6 @@ class LineCounter {
   void LineComment(int64_t at);
   void CloseByStarSlash(int64_t tokenStart);
   void FinishPlainPiece();
-  void CountPiece(int64_t length, int64_t codeChars, int64_t terminators);
   void ResetPiece();
 
   Counters& record_;

@@ -3,7 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "counting/counting.h"
 #include "counting/scan.h"
@@ -51,6 +56,64 @@ const bool kKernelMixRegistered = [] {
   for (ScanKind kind : AvailableScans()) {
     benchmark::RegisterBenchmark((std::string("KernelMix/") + ScanName(kind)).c_str(), KernelMix,
                                  kind)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+// The files named in BRINDLE_BENCH_FILES (a list of paths, each ended by a
+// NUL, as bench/kernel.sh writes files0, relative to the list's folder), held
+// in memory and counted each through the read buffer the program uses: copied
+// in 64 KiB blocks as a read would, then counted.
+const std::vector<std::string>& ListedFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> contents;
+    const char* list = std::getenv("BRINDLE_BENCH_FILES");
+    if (!list || !*list) return contents;
+    const fs::path folder = fs::path(list).parent_path();
+    std::ifstream names(list, std::ios::binary);
+    for (std::string name; std::getline(names, name, '\0');) {
+      std::ifstream file(folder / name, std::ios::binary);
+      contents.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return contents;
+  }();
+  return files;
+}
+
+void ListedFilesInBlocks(benchmark::State& state, ScanKind kind) {
+  const std::vector<std::string>& files = ListedFiles();
+  if (files.empty()) {
+    state.SkipWithError("BRINDLE_BENCH_FILES names no list of files");
+    return;
+  }
+  size_t bytes = 0;
+  for (const std::string& file : files) bytes += file.size();
+  const ScanKind fastest = ActiveScan();
+  UseScan(kind);
+  ReadBuffer buffer;
+  for (auto _ : state) {
+    Metrics record = Metrics::Create(false, std::string());
+    for (const std::string& file : files) {
+      LineCounter counter(record);
+      for (size_t at = 0; at < file.size(); at += buffer.size()) {
+        const size_t n = std::min(buffer.size(), file.size() - at);
+        std::memcpy(buffer.data(), file.data() + at, n);
+        counter.ReadBlock(buffer.data(), n);
+      }
+      counter.Finish();
+    }
+    benchmark::DoNotOptimize(record);
+  }
+  UseScan(fastest);
+  state.counters["GB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e9,
+                                              benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const bool kListedFilesRegistered = [] {
+  for (ScanKind kind : AvailableScans()) {
+    benchmark::RegisterBenchmark((std::string("ListedFiles/") + ScanName(kind)).c_str(),
+                                 ListedFilesInBlocks, kind)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

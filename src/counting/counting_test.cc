@@ -135,9 +135,12 @@ class EveryScan : public testing::TestWithParam<ScanKind> {
   void TearDown() override { UseScan(AvailableScans().back()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    , EveryScan, testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon),
-    [](const testing::TestParamInfo<ScanKind>& info) { return std::string(ScanName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, EveryScan,
+                         testing::Values(ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2,
+                                         ScanKind::Avx512, ScanKind::Neon),
+                         [](const testing::TestParamInfo<ScanKind>& info) {
+                           return std::string(ScanName(info.param));
+                         });
 
 TEST_P(EveryScan, LineTable) {
   for (const LineCase& c : kLineCases) {
@@ -235,7 +238,8 @@ std::string AnyBytes(std::mt19937& rng) {
   return bytes;
 }
 
-TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
+// Random text of each kind against the literal rules, with the scan in use.
+void ExpectRandomTextAgrees() {
   struct Kind {
     const char* name;
     std::string (*make)(std::mt19937&);
@@ -256,6 +260,18 @@ TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) {
     }
   }
 }
+
+TEST_P(EveryScan, AgreesWithTheLiteralRulesOnRandomText) { ExpectRandomTextAgrees(); }
+
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+// The sse2 scan of a processor without POPCNT, which this one may not be.
+TEST(Sse2WithoutPopcnt, AgreesWithTheLiteralRulesOnRandomText) {
+  const ScanKind before = ActiveScan();
+  UseScanFunction(ScanKind::Sse2, ScanLinesSse2);
+  ExpectRandomTextAgrees();
+  UseScan(before);
+}
+#endif
 
 // Lines with tens of thousands of markers: each must take time linear in
 // its length. A quadratic classifier would take minutes here.
@@ -316,7 +332,8 @@ TEST(CountCodeChars, RunsOfSpacesCountOnceAndTheLastCharacterNever) {
 
 TEST(UseScanNamed, TakesTheNamesOfTheAvailableScansOnly) {
   const ScanKind before = ActiveScan();
-  for (ScanKind kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon}) {
+  for (ScanKind kind :
+       {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Avx512, ScanKind::Neon}) {
     EXPECT_EQ(UseScanNamed(ScanName(kind)), ScanAvailable(kind)) << ScanName(kind);
     if (ScanAvailable(kind)) {
       EXPECT_EQ(ActiveScan(), kind);

@@ -16,11 +16,26 @@ size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& targe
 
 namespace {
 
+#if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+bool ProcessorHasPopcnt() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
+}
+#endif
+
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
 bool ProcessorHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
          __builtin_cpu_supports("bmi");
+}
+#endif
+
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+bool ProcessorHasAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
 }
 #endif
 
@@ -31,13 +46,19 @@ ScanFunction ScanFor(ScanKind kind) {
       return ScanLinesScalar;
     case ScanKind::Sse2:
 #if defined(BRINDLE_HAVE_SSE2_CHUNKS)
-      return ScanLinesSse2;
+      return ProcessorHasPopcnt() ? ScanLinesSse2Popcnt : ScanLinesSse2;
 #else
       return nullptr;
 #endif
     case ScanKind::Avx2:
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
       return ProcessorHasAvx2() ? ScanLinesAvx2 : nullptr;
+#else
+      return nullptr;
+#endif
+    case ScanKind::Avx512:
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+      return ProcessorHasAvx512() ? ScanLinesAvx512 : nullptr;
 #else
       return nullptr;
 #endif
@@ -51,7 +72,9 @@ ScanFunction ScanFor(ScanKind kind) {
   return nullptr;
 }
 
-constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Neon};
+// Slowest first; the last available one is the default.
+constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Avx512,
+                               ScanKind::Neon};
 
 struct Active {
   ScanKind kind;
@@ -79,6 +102,8 @@ const char* ScanName(ScanKind kind) {
       return "sse2";
     case ScanKind::Avx2:
       return "avx2";
+    case ScanKind::Avx512:
+      return "avx512";
     case ScanKind::Neon:
       return "neon";
   }
@@ -116,5 +141,7 @@ bool UseScanNamed(std::string_view name) {
 ScanKind ActiveScan() { return Current().kind; }
 
 ScanFunction CurrentScan() { return Current().scan; }
+
+void UseScanFunction(ScanKind kind, ScanFunction scan) { Current() = Active{kind, scan}; }
 
 }  // namespace brindle

@@ -19,9 +19,9 @@ namespace brindle {
 
 // Every scan gives the same counts; they differ only in speed. The fastest
 // one this build and processor have is used unless another is chosen.
-enum class ScanKind { Scalar, Sse2, Avx2, Neon };
+enum class ScanKind { Scalar, Sse2, Avx2, Avx512, Neon };
 
-// "scalar", "sse2", "avx2", "neon": the names BRINDLE_SCAN takes.
+// "scalar", "sse2", "avx2", "avx512", "neon": the names BRINDLE_SCAN takes.
 const char* ScanName(ScanKind kind);
 // The scan called `name`, available or not; nothing for a name no scan has.
 std::optional<ScanKind> ScanNamed(std::string_view name);
@@ -58,12 +58,22 @@ using ScanFunction = size_t (*)(const unsigned char* s, size_t n, const ScanTarg
 // The scan in use.
 ScanFunction CurrentScan();
 
+// For the tests: `scan` as the scan of `kind`, such as a build of it for a
+// processor other than this one; `kind` must be available here.
+void UseScanFunction(ScanKind kind, ScanFunction scan);
+
 size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& target);
 #if defined(BRINDLE_HAVE_SSE2_CHUNKS)
+// The sse2 scan, with POPCNT where the processor has it; ScanLinesSse2 is the
+// one for processors without it.
 size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target);
+size_t ScanLinesSse2Popcnt(const unsigned char* s, size_t n, const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
 size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target);
+#endif
+#if defined(BRINDLE_HAVE_AVX512_CHUNKS)
+size_t ScanLinesAvx512(const unsigned char* s, size_t n, const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_NEON_CHUNKS)
 size_t ScanLinesNeon(const unsigned char* s, size_t n, const ScanTarget& target);

@@ -3,10 +3,13 @@
 // processor that has them.
 #include <cstring>
 
+#include "counting/chunk_masks.h"
 #include "counting/counting.h"
 #include "counting/scan.h"
 
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
+#include <immintrin.h>
+
 #include "counting/avx2_begin.h"
 namespace brindle {
 namespace avx2 {
@@ -15,27 +18,38 @@ BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
   return static_cast<uint64_t>(__builtin_popcountll(x));
 }
 
-// Each byte's bits reversed by a table lookup per half byte, then the bytes
-// in reverse order: half the instructions of the shifts and masks.
-BRINDLE_ALWAYS_INLINE uint64_t Reverse(uint64_t x) {
-  const __m128i reversedNibble =
-      _mm_setr_epi8(0x0, 0x8, 0x4, 0xc, 0x2, 0xa, 0x6, 0xe, 0x1, 0x9, 0x5, 0xd, 0x3, 0xb, 0x7, 0xf);
-  const __m128i lowNibble = _mm_set1_epi8(0x0f);
-  const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(x));
-  const __m128i low = _mm_shuffle_epi8(reversedNibble, _mm_and_si128(v, lowNibble));
-  const __m128i high =
-      _mm_shuffle_epi8(reversedNibble, _mm_and_si128(_mm_srli_epi16(v, 4), lowNibble));
-  const __m128i bytes = _mm_or_si128(_mm_slli_epi16(low, 4), high);
-  return __builtin_bswap64(static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)));
-}
+#include "counting/reverse_bits_x86.inc"
 
-BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* chunk) {
-  return ClassifyChunkAvx2(chunk);
+// Thirty-two bytes per compare.
+BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* s) {
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i above32 = _mm256_set1_epi8(33);
+  const __m256i space = _mm256_set1_epi8(' ');
+  const __m256i semicolon = _mm256_set1_epi8(';');
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i carriageReturn = _mm256_set1_epi8('\r');
+  ChunkMasks m;
+  for (int k = 0; k < kChunkSize / 32; ++k) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * k));
+    const int shift = 32 * k;
+#define BRINDLE_BITS(eq) \
+  (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(eq))) << shift)
+    m.LineFeed |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, lineFeed));
+    m.Text |= BRINDLE_BITS(_mm256_cmpeq_epi8(_mm256_max_epu8(v, above32), v));
+    m.Space |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, space));
+    m.Semicolon |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, semicolon));
+    m.Slash |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, slash));
+    m.CarriageReturn |= BRINDLE_BITS(_mm256_cmpeq_epi8(v, carriageReturn));
+#undef BRINDLE_BITS
+  }
+  return m;
 }
 
 #include "counting/scan_lines.inc"
 
 }  // namespace avx2
+
+ChunkMasks ClassifyChunkAvx2(const unsigned char* s) { return avx2::Classify(s); }
 
 size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target) {
   return avx2::ScanLines(s, n, target);

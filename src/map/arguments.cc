@@ -3,13 +3,14 @@
 namespace brindle::map {
 
 const char kUsage[] =
-    "Usage: brindle-map [--json] [-o FILE] [REPORT]\n"
+    "Usage: brindle-map [--json] [--base OLD] [-o FILE] [REPORT]\n"
     "Draws the report brindle wrote (REPORT: its log or its console output;\n"
     "default brindle.log, - for standard input) as a map of the tree in one\n"
     "HTML page (default brindle.html), or writes the tree as JSON.\n"
     "\n"
     "  -o FILE    write to FILE (- for standard output)\n"
     "  --json     the tree as JSON, to standard output unless -o says otherwise\n"
+    "  --base OLD colour the map by the change from the report OLD\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
@@ -28,6 +29,14 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       out.Output = args[++i];
     } else if (!optionsEnd && a.compare(0, 9, "--output=") == 0) {
       out.Output = a.substr(9);
+    } else if (!optionsEnd && a == "--base") {
+      if (i + 1 == args.size()) {
+        error = "option --base needs the old report";
+        return false;
+      }
+      out.Base = args[++i];
+    } else if (!optionsEnd && a.compare(0, 7, "--base=") == 0) {
+      out.Base = a.substr(7);
     } else if (!optionsEnd && a == "--json") {
       out.Json = true;
     } else if (!optionsEnd && (a == "--help" || a == "-h")) {
@@ -44,6 +53,14 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       out.Report = a;
       haveReport = true;
     }
+  }
+  if (out.Json && !out.Base.empty()) {
+    error = "--base draws the page; brindle-diff --json writes the change as JSON";
+    return false;
+  }
+  if (out.Base == "-" && out.Report == "-") {
+    error = "only one of the reports can be standard input";
+    return false;
   }
   if (out.Output.empty()) out.Output = out.Json ? "-" : "brindle.html";
   return true;

@@ -10,6 +10,7 @@ namespace brindle::map {
 struct Arguments {
   std::string Report = "brindle.log";  // "-": standard input
   std::string Output;                  // "-": standard output
+  std::string Base;                    // --base: the old report, "" for none
   bool Json = false;
   bool Help = false;
   bool Version = false;

@@ -14,6 +14,7 @@ TEST(ParseArguments, Accepted) {
     std::string report;
     std::string output;
     bool json;
+    std::string base = "";
   } cases[] = {
       {{}, "brindle.log", "brindle.html", false},
       {{"--json"}, "brindle.log", "-", true},
@@ -21,6 +22,8 @@ TEST(ParseArguments, Accepted) {
       {{"-o", "map.html", "src/brindle.log"}, "src/brindle.log", "map.html", false},
       {{"--output=-", "-"}, "-", "-", false},
       {{"--", "-odd.log"}, "-odd.log", "brindle.html", false},
+      {{"--base", "v1.log"}, "brindle.log", "brindle.html", false, "v1.log"},
+      {{"--base=-", "v2.log"}, "v2.log", "brindle.html", false, "-"},
   };
   for (const auto& c : cases) {
     Arguments a;
@@ -29,6 +32,7 @@ TEST(ParseArguments, Accepted) {
     EXPECT_EQ(a.Report, c.report);
     EXPECT_EQ(a.Output, c.output);
     EXPECT_EQ(a.Json, c.json);
+    EXPECT_EQ(a.Base, c.base);
   }
 }
 
@@ -40,6 +44,10 @@ TEST(ParseArguments, Refused) {
       {{"-o"}, "option -o needs a file name"},
       {{"--jsn"}, "unknown option --jsn"},
       {{"a.log", "b.log"}, "one report at a time: a.log and b.log"},
+      {{"--base"}, "option --base needs the old report"},
+      {{"--base", "old.log", "--json"},
+       "--base draws the page; brindle-diff --json writes the change as JSON"},
+      {{"--base=-", "-"}, "only one of the reports can be standard input"},
   };
   for (const auto& c : cases) {
     Arguments a;

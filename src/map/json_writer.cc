@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "map/json_text.h"
+#include "metrics/report_format.h"
 
 namespace brindle::map {
 
-using report::kCounterCount;
-using report::kJsonNames;
 using report::Node;
 using report::NodeKind;
 using report::Tree;
@@ -21,11 +20,11 @@ void AppendNodeFields(std::string& out, const Node& node, const std::string& pat
   out += node.Kind == NodeKind::Directory ? ",\"kind\":\"directory\"" : ",\"kind\":\"module\"";
   out += ",\"members\":";
   AppendJsonNumber(out, node.Members);
-  for (int c = 0; c < kCounterCount; ++c) {
+  for (const CounterColumn& column : kCounterColumns) {
     out += ",\"";
-    out += kJsonNames[c];
+    out += column.JsonName;
     out += "\":";
-    AppendJsonNumber(out, node.Counts[c]);
+    AppendJsonNumber(out, node.Counts.*column.Field);
   }
 }
 

@@ -6,7 +6,6 @@
 
 namespace brindle::map {
 
-using report::Counters;
 using report::NodeKind;
 using report::Tree;
 namespace {

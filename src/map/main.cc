@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "diff/page_base.h"
 #include "map/arguments.h"
-#include "map/files.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
 #include "platform/platform.h"
-#include "report/report_reader.h"
+#include "platform/whole_file.h"
+#include "report/load_report.h"
 
 namespace {
 
@@ -39,32 +40,32 @@ int main(int argc, char** argv) {
   if (arguments.Help || arguments.Version) {
     const std::string text =
         arguments.Help ? std::string(kUsage) : std::string("brindle-map ") + BRINDLE_VERSION + "\n";
-    return WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
+    return brindle::WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
   }
 
-  const std::string& source = arguments.Report;
-  const std::string sourceName = source == "-" ? "standard input" : source;
-  std::string report;
-  if (!ReadWholeFile(source, report, error))
-    return Complain("cannot read " + sourceName + ": " + error, 1);
-
+  const auto shown = [](const std::string& path) {
+    return path == "-" ? std::string("standard input") : path;
+  };
+  const std::string sourceName = shown(arguments.Report);
   Tree tree;
-  ReadError problem;
-  if (!ReadReport(report, brindle::kPathSeparator, tree, problem)) {
-    const std::string column = problem.Column > 0 ? ":" + std::to_string(problem.Column) : "";
-    return Complain(
-        sourceName + ":" + std::to_string(problem.Line) + column + ": " + problem.Message, 1);
+  if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
+  // With --base, what each node was in the old report, for the page.
+  std::string base;
+  if (!arguments.Base.empty()) {
+    Tree old;
+    if (!LoadReport(arguments.Base, shown(arguments.Base), old, error)) return Complain(error, 1);
+    brindle::diff::AppendPageBase(brindle::diff::BuildUnion(old, tree), tree, shown(arguments.Base),
+                                  base);
   }
-  report = std::string();  // the page can take as much memory again
 
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
   } else {
-    WritePage(tree, sourceName, out);
+    WritePage(tree, sourceName, out, base);
   }
   const std::string& target = arguments.Output;
-  if (!WriteWholeFile(target, out, error)) {
+  if (!brindle::WriteWholeFile(target, out, error)) {
     return Complain(
         "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
         1);

@@ -1,12 +1,9 @@
 #include "metrics/metrics.h"
 
 #include "metrics/ratio.h"
-#include "platform/platform.h"
 
 namespace brindle {
 namespace {
-
-constexpr char kEol[] = "\r\n";
 
 // Written before a number that fills its field, unless the row already ends
 // with a space: the number would otherwise run into the text before it, and
@@ -55,14 +52,14 @@ void Metrics::Add(const Metrics& other) {
   Counters::operator+=(other);
 }
 
-std::string RowLabel(const std::string& name) {
+std::string RowLabel(const std::string& name, bool (*isDelimiter)(char)) {
   size_t start = name.size();
-  while (start > 0 && !IsLabelDelimiter(name[start - 1])) --start;
+  while (start > 0 && !isDelimiter(name[start - 1])) --start;
   return name.substr(start);
 }
 
-void Metrics::Report(std::string& console, std::string& log) const {
-  std::string row = RowLabel(Name);
+void Metrics::Report(std::string& console, std::string& log, bool (*isDelimiter)(char)) const {
+  std::string row = RowLabel(Name, isDelimiter);
   if (IsSummary) {
     if (Members == 0) return;
     std::string label = ":" + row + " (";
@@ -71,21 +68,14 @@ void Metrics::Report(std::string& console, std::string& log) const {
     row = std::move(label);
   }
   if (row.size() < NameWidth) row.append(NameWidth - row.size(), ' ');
-  AppendField(row, TotalLines, 7);
-  AppendField(row, CodeLines, 7);
-  AppendField(row, CommentLines, 7);
-  AppendField(row, BlankLines, 7);
-  AppendField(row, Terminators, 7);
-  AppendField(row, TotalChars, 9);
-  AppendField(row, CodeChars, 9);
+  for (const CounterColumn& column : kCounterColumns)
+    AppendField(row, this->*column.Field, column.Width);
 
   console += row;
   console += kEol;
   log += row;
-  AppendRatio(log, CommentLines, CodeLines);
-  AppendRatio(log, BlankLines, TotalLines);
-  AppendRatio(log, Terminators, CodeLines);
-  AppendRatio(log, CodeChars, CodeLines);
+  for (const RatioColumn& column : kRatioColumns)
+    AppendRatio(log, this->*column.Numerator, this->*column.Denominator);
   log += kEol;
   if (IsSummary) {
     console += kEol;
@@ -94,12 +84,9 @@ void Metrics::Report(std::string& console, std::string& log) const {
 }
 
 void PrintHeader(std::string& console, std::string& log) {
-  static const char kHeader[] =
-      ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar";
-  console += kHeader;
+  console += ColumnHeader(false);
   console += kEol;
-  log += kHeader;
-  log += " Cmt/CL Blk/TL Trm/CL Chr/CL";
+  log += ColumnHeader(true);
   log += kEol;
 }
 

@@ -6,11 +6,10 @@
 #include <string>
 
 #include "metrics/counters.h"
+#include "metrics/report_format.h"
+#include "platform/platform.h"
 
 namespace brindle {
-
-// The label column's width.
-constexpr size_t NameWidth = 24;
 
 // The seven counters are the base, so a record's counters are read by their
 // own names (record.TotalLines) and rolled up or compared as one value.
@@ -26,8 +25,11 @@ class Metrics : public Counters {
   // `console` gets the seven counters, `log` the same and the four ratios.
   // A number as wide as its field or wider gets one space before it unless
   // the row already ends with one; rows whose numbers fit are unchanged.
-  // A summary without members writes nothing.
-  void Report(std::string& console, std::string& log) const;
+  // A summary without members writes nothing. `isDelimiter` tells the path
+  // delimiters a name is cut at (RowLabel): this build's, unless the name is
+  // a label already, as a report's reader has it.
+  void Report(std::string& console, std::string& log,
+              bool (*isDelimiter)(char) = IsLabelDelimiter) const;
 
   bool IsSummary = false;
   std::string Name;
@@ -38,7 +40,7 @@ class Metrics : public Counters {
 void PrintHeader(std::string& console, std::string& log);
 
 // The label of a row: the name after its last path delimiter.
-std::string RowLabel(const std::string& name);
+std::string RowLabel(const std::string& name, bool (*isDelimiter)(char));
 
 }  // namespace brindle
 

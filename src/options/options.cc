@@ -1,5 +1,6 @@
 #include "options/options.h"
 
+#include "metrics/report_format.h"
 #include "options/command_line.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Settings& setti
       if (argument[1] == 'S' || argument[1] == 's') {
         settings.Recursive = true;
       } else {
-        console(": *** Unrecognized switch: " + argument);
+        console(kUnrecognizedSwitch + argument);
       }
       continue;
     }
@@ -34,19 +35,19 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Settings& setti
       settings.RootDir = value;
       continue;
     }
-    console(": *** Unrecognized parameter: " + argument);
+    console(kUnrecognizedParameter + argument);
   }
 
   if (fileSpec == "*" || fileSpec == "*.*") {
-    console(": *** Illegal file specification: " + fileSpec);
+    console(kIllegalFileSpec + fileSpec);
     return false;
   }
-  console(": Home Directory is " + settings.RootDir);
+  console(kHomeDirectory + settings.RootDir);
   if (!IsDirectory(settings.RootDir)) {
-    console(": *** No such directory!");
+    console(kNoSuchDirectory);
     return false;
   }
-  messages.push_back({Message::To::Log, ": Home Directory is " + settings.RootDir});
+  messages.push_back({Message::To::Log, kHomeDirectory + settings.RootDir});
   messages.push_back({Message::To::Both, ""});
   if (!fileSpec.empty()) settings.FileSpecs = SplitFileSpec(fileSpec);
   return true;

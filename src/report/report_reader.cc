@@ -7,24 +7,34 @@
 #include <vector>
 
 #include "metrics/metrics.h"
+#include "metrics/report_format.h"
 
 namespace brindle::report {
 namespace {
 
-constexpr std::string_view kTitle = ": === Brindle v";
-constexpr std::string_view kCredit = ":     ";
-constexpr std::string_view kUnrecognizedSwitch = ": *** Unrecognized switch: ";
-constexpr std::string_view kUnrecognizedParameter = ": *** Unrecognized parameter: ";
-constexpr std::string_view kIllegalSpec = ": *** Illegal file specification: ";
-constexpr std::string_view kHome = ": Home Directory is ";
-constexpr std::string_view kNoSuchDirectory = ": *** No such directory!";
-constexpr std::string_view kHeading = ": Directory: ";
-constexpr std::string_view kScanned = ": Directories scanned: ";
-constexpr std::string_view kDone = ": === Brindle done.";
-constexpr std::string_view kException = "Exception ";
+// The report's texts (metrics/report_format.h) as the reader matches them.
+constexpr std::string_view kTitle = kTitleStart;
+// The credit line is matched by its indent alone.
+constexpr std::string_view kCreditIndent = std::string_view(kCredit).substr(0, 6);
+constexpr std::string_view kSwitch = kUnrecognizedSwitch;
+constexpr std::string_view kParameter = kUnrecognizedParameter;
+constexpr std::string_view kIllegalSpec = kIllegalFileSpec;
+constexpr std::string_view kHome = kHomeDirectory;
+constexpr std::string_view kHeading = kDirectoryHeading;
+constexpr std::string_view kScanned = kDirectoriesScanned;
+constexpr std::string_view kException = kFailureStart;
 
 constexpr size_t kConsoleNumbers = kCounterCount;
-constexpr size_t kLogNumbers = kCounterCount + 4;
+constexpr size_t kLogNumbers = kCounterCount + kRatioCount;
+
+// How the messages show the lines they expect.
+std::string Shown(std::string_view start, const char* rest) {
+  return "'" + std::string(start) + rest + "'";
+}
+std::string Banner() { return Shown(kTitle, "..."); }
+std::string HomeLine() { return Shown(kHome, "..."); }
+std::string HeadingLine() { return Shown(kHeading, "..."); }
+std::string ScannedLine() { return Shown(kScanned, "N"); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -80,8 +90,8 @@ bool ParseCount(std::string_view text, int64_t& value) {
 bool IsFailureReport(std::string_view line) {
   if (!StartsWith(line, kException) || line.size() < 13 || line.back() != '.') return false;
   std::string_view address = line.substr(line.size() - 9, 8);
-  return line.find(" in module ") != std::string_view::npos &&
-         line.compare(line.size() - 13, 4, " at ") == 0 &&
+  return line.find(kFailureModule) != std::string_view::npos &&
+         line.compare(line.size() - 13, 4, kFailureAt) == 0 &&
          std::all_of(address.begin(), address.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
@@ -113,15 +123,14 @@ class Reader {
  public:
   Reader(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error)
       : text_(text), native_(nativeSeparator), tree_(tree), error_(error) {
-    PrintHeader(consoleHeader_, logHeader_);
-    consoleHeader_.resize(consoleHeader_.size() - 2);
-    logHeader_.resize(logHeader_.size() - 2);
+    consoleHeader_ = ColumnHeader(false);
+    logHeader_ = ColumnHeader(true);
   }
 
   bool Read() {
     if (text_.empty()) {
       line_ = 1;
-      return Fail("the file is empty: a report begins with the banner ': === Brindle v...'");
+      return Fail("the file is empty: a report begins with the banner " + Banner());
     }
     // No report holds a NUL byte, and every binary format of note (programs,
     // archives, images) has one near its start.
@@ -155,8 +164,8 @@ class Reader {
     ++line_;
     return true;
   }
-  // Every line ends in a line feed: Read refuses a text whose last line
-  // does not before it reads a line.
+  // Every line ends in a line feed: Read leaves out a last line without one
+  // before it reads a line.
   bool Peek(size_t pos, std::string_view& line) const {
     if (pos >= text_.size()) return false;
     const char* start = text_.data() + pos;
@@ -217,7 +226,7 @@ class Reader {
         line_ = 0;
         return true;
       }
-      return Fail("this is not a brindle report: expected the banner ': === Brindle v...', found " +
+      return Fail("this is not a brindle report: expected the banner " + Banner() + ", found " +
                   (line.empty() ? std::string("an empty line") : Quote(line)));
     }
   }
@@ -252,23 +261,23 @@ class Reader {
 
   bool ReadPreamble() {
     std::string_view line;
-    if (!Next(line)) return FailAtEnd("the banner ': === Brindle v...'");
+    if (!Next(line)) return FailAtEnd("the banner " + Banner());
     if (line.empty() && !Next(line))
-      return FailAtEnd("the banner ': === Brindle v...'");  // the console's first line
+      return FailAtEnd("the banner " + Banner());  // the console's first line
     if (!StartsWith(line, kTitle))
-      return FailFound("the banner ': === Brindle v...' of a brindle report", line);
+      return FailFound("the banner " + Banner() + " of a brindle report", line);
     if (!Next(line)) return FailAtEnd("the banner's second line");
-    if (!StartsWith(line, kCredit)) return FailFound("the banner's second line ':     ...'", line);
+    if (!StartsWith(line, kCreditIndent))
+      return FailFound("the banner's second line '" + std::string(kCreditIndent) + "...'", line);
     if (!Next(line)) return FailAtEnd("the empty line after the banner");
     if (!line.empty()) return FailFound("the empty line after the banner", line);
     for (;;) {
-      if (!Next(line)) return FailAtEnd("': Home Directory is ...'");
-      if (StartsWith(line, kUnrecognizedSwitch) || StartsWith(line, kUnrecognizedParameter))
-        continue;
+      if (!Next(line)) return FailAtEnd(HomeLine());
+      if (StartsWith(line, kSwitch) || StartsWith(line, kParameter)) continue;
       if (StartsWith(line, kIllegalSpec))
         return Fail("the run stopped: " + std::string(line.substr(6)));
       if (StartsWith(line, kHome)) break;
-      return FailFound("': Home Directory is ...'", line);
+      return FailFound(HomeLine(), line);
     }
     tree_ = Tree(std::string(line.substr(kHome.size())));
     if (!Next(line)) return FailAtEnd("the empty line after the home directory");
@@ -297,15 +306,14 @@ class Reader {
   }
 
   std::string ExpectedInBody() const {
-    if (open_.empty()) return "': Directories scanned: N'";
+    if (open_.empty()) return ScannedLine();
     return "the summary row of " + paths_.back();
   }
 
   // A heading opens its directory, and the ones between it and the directory
   // open above it, which have no files of their own.
   bool OpenDirectory(std::string_view path) {
-    if (open_.empty())
-      return FailFound("': Directories scanned: N' after the root's summary row", path);
+    if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", path);
     const int32_t top = open_.back();
     const std::string& topPath = paths_.back();
     Node& topNode = tree_.Nodes[static_cast<size_t>(top)];
@@ -382,6 +390,7 @@ class Reader {
       int64_t members = 1;
       if (summaryStyle) {
         if (!ParseSummaryLabel(row.Label, name, members) || !name.empty()) {
+          if (MembersTooLarge(row.Label)) return false;
           return FailFound(
               "a module row, or the row ': (N)' of the files with an empty base name, followed by "
               "module rows",
@@ -400,8 +409,7 @@ class Reader {
 
   // A summary row closes the directory open last.
   bool ReadSummary(std::string_view line) {
-    if (open_.empty())
-      return FailFound("': Directories scanned: N' after the root's summary row", line);
+    if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", line);
     const int32_t dir = open_.back();
     const std::string& path = paths_.back();
     Node& node = tree_.Nodes[static_cast<size_t>(dir)];
@@ -423,9 +431,11 @@ class Reader {
     std::string_view name;
     int64_t members = 0;
     if (!log_)
-      return FailFound("a directory heading ': Directory: ...' before the first summary row", line);
+      return FailFound("a directory heading " + HeadingLine() + " before the first summary row",
+                       line);
     if (!SplitRow(line, row)) return false;
     if (!ParseSummaryLabel(row.Label, name, members) || !SummaryNames(dir, name)) {
+      if (MembersTooLarge(row.Label)) return false;
       return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
     }
     if (members != node.Members) {
@@ -433,11 +443,11 @@ class Reader {
                   Counted(members, "module", "modules") + ", but the rows below it hold " +
                   Decimal(node.Members));
     }
-    for (int c = 0; c < kCounterCount; ++c) {
-      if (row.Counts[c] != node.Counts[c]) {
-        return Fail("the summary row of " + path + " reads " + kColumnLabels[c] + " " +
-                    Decimal(row.Counts[c]) + ", but the rows below it add up to " +
-                    Decimal(node.Counts[c]));
+    for (const CounterColumn& column : kCounterColumns) {
+      if (row.Counts.*column.Field != node.Counts.*column.Field) {
+        return Fail("the summary row of " + path + " reads " + column.Label + " " +
+                    Decimal(row.Counts.*column.Field) + ", but the rows below it add up to " +
+                    Decimal(node.Counts.*column.Field));
       }
     }
     if (!Renders(line, true, name, members, row.Counts)) return false;
@@ -511,11 +521,12 @@ class Reader {
       while (end > 0 && line[end - 1] == ' ') --end;
     }
     row.Label = line.substr(0, end);
-    for (int c = 0; c < kCounterCount; ++c) {
-      if (!ParseCount(tokens[c], row.Counts[c])) {
+    for (size_t c = 0; c < kCounterCount; ++c) {
+      const CounterColumn& column = kCounterColumns[c];
+      if (!ParseCount(tokens[c], row.Counts.*column.Field)) {
         if (AllDigits(tokens[c])) return FailTooLarge(tokens[c], columns[c]);
         if (StartsWith(tokens[c], "-") && AllDigits(tokens[c].substr(1))) {
-          return Fail(std::string(kColumnLabels[c]) + " is negative in this row: " + Quote(line));
+          return Fail(std::string(column.Label) + " is negative in this row: " + Quote(line));
         }
         return FailFound(RowShape(count), line);
       }
@@ -529,6 +540,19 @@ class Reader {
                 Decimal(INT64_MAX));
   }
 
+  // A summary label ":NAME (N)" whose N no count holds: refused as too large
+  // rather than as a label that fits no rule (true when it was). The label
+  // starts the line.
+  bool MembersTooLarge(std::string_view label) {
+    const size_t open = label.rfind(" (");
+    if (label.empty() || label.back() != ')' || open == std::string_view::npos) return false;
+    const std::string_view digits = label.substr(open + 2, label.size() - open - 3);
+    int64_t members = 0;
+    if (!AllDigits(digits) || ParseCount(digits, members)) return false;
+    FailTooLarge(digits, open + 3);
+    return true;
+  }
+
   static std::string RowShape(size_t count) {
     return "a row of a name and " + Decimal(static_cast<int64_t>(count)) +
            " counts, each after a space";
@@ -539,24 +563,16 @@ class Reader {
   // This refuses numbers that ran together in the reports of older versions.
   bool Renders(std::string_view line, bool summary, std::string_view name, int64_t members,
                const Counters& counts) {
-    // The record is given a stand-in name of the same length, since brindle
-    // cuts the name at this build's path delimiters and the report may come
-    // from the other build.
-    Metrics m = Metrics::Create(summary, std::string(name.size(), 'x'));
+    Metrics m = Metrics::Create(summary, std::string(name));
     m.Members = members;
-    m.TotalLines = counts[Total];
-    m.CodeLines = counts[Code];
-    m.CommentLines = counts[Commt];
-    m.BlankLines = counts[Blank];
-    m.Terminators = counts[Termn];
-    m.TotalChars = counts[TotChars];
-    m.CodeChars = counts[CodeChar];
+    static_cast<Counters&>(m) = counts;
     std::string console;
     std::string log;
-    m.Report(console, log);
+    // The name is a label already, cut by whichever build wrote the report:
+    // no delimiter of this build's may cut it again.
+    m.Report(console, log, [](char) { return false; });
     std::string& written = *log_ ? log : console;
-    written.resize(written.find("\r\n"));
-    written.replace(summary ? 1 : 0, name.size(), name);
+    written.resize(written.find(kEol));
     if (written == line) return true;
     return Fail(
         "the columns of this row are not where brindle puts them (numbers that run together, from a "
@@ -567,8 +583,9 @@ class Reader {
   bool AddUp(int32_t dir, int64_t members, const Counters& counts) {
     Node& node = tree_.Nodes[static_cast<size_t>(dir)];
     bool overflow = __builtin_add_overflow(node.Members, members, &node.Members);
-    for (int c = 0; c < kCounterCount; ++c) {
-      overflow |= __builtin_add_overflow(node.Counts[c], counts[c], &node.Counts[c]);
+    for (const CounterColumn& column : kCounterColumns) {
+      int64_t& sum = node.Counts.*column.Field;
+      overflow |= __builtin_add_overflow(sum, counts.*column.Field, &sum);
     }
     if (overflow) return Fail("the counts of " + paths_.back() + " add up beyond 64 bits");
     return true;

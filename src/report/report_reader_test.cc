@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/report_text.h"
+
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ std::string Outline(const Tree& tree) {
     out += tree.PathOf(index);
     if (node.Kind == NodeKind::Directory || node.Members != 1)
       out += " (" + std::to_string(node.Members) + ")";
-    out += " " + std::to_string(node.Counts[Total]) + "\n";
+    out += " " + std::to_string(node.Counts.TotalLines) + "\n";
     for (auto it = node.Children.rbegin(); it != node.Children.rend(); ++it)
       stack.push_back({*it, depth + 1});
   }
@@ -40,15 +42,6 @@ std::string Ends(const std::string& text, bool lf = false) {
   }
   return out;
 }
-
-const char kBanner[] =
-    ": === Brindle v1.01 (2004/05/27)\n"
-    ":     Lines, comments and statements of C and C++ source trees\n"
-    "\n";
-const char kHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
-const char kLogHeader[] =
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n";
 
 std::string Console(const std::string& root, const std::string& body, int scanned) {
   return "\n" + std::string(kBanner) + ": Home Directory is " + root + "\n\n" + body +
@@ -80,20 +73,19 @@ std::string ExampleBody(char sep) {
          ":. (4)                       54     30     16      8     26      930      472\n"
          "\n";
 }
-const char kExampleLogBody[] =
-    ": Directory: .\n"
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n"
+const std::string kExampleLogBody =
+    std::string(": Directory: .\n") + kLogHeader +
     "bar                          10      0      8      2      0      300        0    Nan  0.200    Nan    Nan\n"
     "foo                          15     10      3      2      7      300      232  0.300  0.133  0.700 23.200\n"
-    ": Directory: ./empty/deep\n"
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n"
+    ": Directory: ./empty/deep\n" +
+    kLogHeader +
     "x                             5      3      1      1      3       90       60  0.333  0.200  1.000 20.000\n"
     ":deep (1)                     5      3      1      1      3       90       60  0.333  0.200  1.000 20.000\n"
     "\n"
     ":empty (1)                    5      3      1      1      3       90       60  0.333  0.200  1.000 20.000\n"
     "\n"
-    ": Directory: ./lib\n"
-    ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n"
+    ": Directory: ./lib\n" +
+    kLogHeader +
     "util                         24     17      4      3     16      240      180  0.235  0.125  0.941 10.588\n"
     ":lib (1)                     24     17      4      3     16      240      180  0.235  0.125  0.941 10.588\n"
     "\n"
@@ -219,6 +211,13 @@ TEST(ReadReport, Trees) {
                         Sum(":. (3)", 3),
                     1)),
        "D . (3) 3\n M ./:x (1) 1\n M ./: Directory: x 1\n M ./: Directories scanned: 1 1\n"},
+      // The Windows build cuts names at \ and :, so its reader must not cut
+      // the labels of a POSIX report there.
+      {"labels holding the other build's delimiters",
+       Ends(Console(".",
+                    ": Directory: .\n" + std::string(kHeader) + Row("a\\b:c", 1) + Sum(":. (1)", 1),
+                    1)),
+       "D . (1) 1\n M ./a\\b:c 1\n"},
       {"a directory named like a summary label",
        Ends(Console(".",
                     ": Directory: ./lib (2)\n" + std::string(kHeader) + Row("a", 1) +
@@ -484,6 +483,9 @@ TEST(ReadReport, RefusalsWithAColumn) {
            table + "a        9223372036854775808      0      0      0      0        0        0\n",
            1),
        9, 10, "the number 9223372036854775808 is too large"},
+      {"2^64 modules in a summary row",
+       Console(".", table + Row("a", 1) + Sum(":. (18446744073709551616)", 1), 1), 10, 5,
+       "the number 18446744073709551616 is too large"},
       {"2^64 directories scanned",
        Console(".", "", 1).substr(0, Console(".", "", 1).find("scanned: ") + 9) +
            "18446744073709551616\n: === Brindle done.\n",
@@ -511,7 +513,7 @@ TEST(ReadReport, CountsUpTo2To63Minus1) {
   Tree tree;
   ReadError error;
   ASSERT_TRUE(ReadReport(Ends(report), '/', tree, error)) << error.Line << ": " << error.Message;
-  EXPECT_EQ(tree.Root().Counts[Total], INT64_MAX);
+  EXPECT_EQ(tree.Root().Counts.TotalLines, INT64_MAX);
 }
 
 }  // namespace

@@ -4,12 +4,6 @@
 
 namespace brindle::report {
 
-const char* const kColumnLabels[kCounterCount] = {"Total", "Code",     "Commt",   "Blank",
-                                                  "Termn", "TotChars", "CodeChar"};
-const char* const kJsonNames[kCounterCount] = {"total_lines", "code_lines",  "comment_lines",
-                                               "blank_lines", "terminators", "total_chars",
-                                               "code_chars"};
-
 Tree::Tree(std::string rootPath) : RootPath(std::move(rootPath)) { Nodes.emplace_back(); }
 
 int32_t Tree::AddChild(int32_t parent, NodeKind kind, std::string name) {

@@ -3,20 +3,13 @@
 #ifndef BRINDLE_REPORT_TREE_H_
 #define BRINDLE_REPORT_TREE_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "metrics/counters.h"
+
 namespace brindle::report {
-
-// The seven counters of a row, in the report's column order.
-enum Counter { Total, Code, Commt, Blank, Termn, TotChars, CodeChar, kCounterCount };
-using Counters = std::array<int64_t, kCounterCount>;
-
-// The report's column labels, and the names the JSON gives the counters.
-extern const char* const kColumnLabels[kCounterCount];
-extern const char* const kJsonNames[kCounterCount];
 
 enum class NodeKind { Directory, Module };
 

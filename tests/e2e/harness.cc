@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/report_text.h"
+
 namespace brindle::e2e {
 namespace fs = std::filesystem;
 
@@ -79,6 +81,12 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
+
+std::string CompanionProgram(const std::string& name) {
+  const Target& target = CurrentTarget();
+  return target.program.substr(0, target.program.rfind('/') + 1) + name +
+         (target.windows ? ".exe" : "");
+}
 
 RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   const Target& target = CurrentTarget();
@@ -179,11 +187,6 @@ std::string Lines(const std::string& text) {
 
 std::string ConsoleBanner() { return "\r\n" + LogBanner(); }
 
-std::string LogBanner() {
-  return Lines(
-      ": === Brindle v1.01 (2004/05/27)\n"
-      ":     Lines, comments and statements of C and C++ source trees\n"
-      "\n");
-}
+std::string LogBanner() { return Lines(report::kBanner); }
 
 }  // namespace brindle::e2e

@@ -86,6 +86,11 @@ std::string LogBanner();
 
 bool RunningAsRoot();
 
+// A companion program of the build under test ("brindle-map",
+// "brindle-diff"), beside its brindle: the native one, or that of the build
+// the emulator runs (with ".exe" for Windows).
+std::string CompanionProgram(const std::string& name);
+
 }  // namespace brindle::e2e
 
 #endif  // BRINDLE_TESTS_E2E_HARNESS_H_

@@ -7,12 +7,14 @@
 // "==> path <==" ("==> dir/ <==" makes an empty directory). The "$ " block
 // is a shell command and what it prints: "brindle ARGS" (ARGS split at
 // spaces, single quotes removed), optionally ">/dev/null", then any of
-// "; cat brindle.log" and "; echo $?". Its lines must appear in the output
-// in order, a line "..." standing for any lines left out.
+// "; cat brindle.log", "; echo $?", "; mv brindle.log NAME" and further
+// "brindle ARGS" or "brindle-diff ARGS" runs. Its lines must appear in the
+// output in order, a line "..." standing for any lines left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -176,29 +178,44 @@ std::string RunCommand(const std::string& cwd, const std::string& command, std::
   }
   parts.push_back(command.substr(start));
 
-  std::vector<std::string> words = Words(parts[0]);
-  if (words.empty() || words[0] != "brindle") {
+  if (Words(parts[0]).empty() || Words(parts[0])[0] != "brindle") {
     error = "the command must start with brindle";
     return "";
   }
-  RunOptions options;
-  bool console = true;
-  for (size_t i = 1; i < words.size(); ++i) {
-    if (words[i] == ">/dev/null") {
-      console = false;
+  std::string printed;
+  RunResult last;
+  for (const std::string& part : parts) {
+    const std::vector<std::string> words = Words(part);
+    if (!words.empty() && (words[0] == "brindle" || words[0] == "brindle-diff")) {
+      RunOptions options;
+      if (words[0] == "brindle-diff") {
+        // The build's own brindle-diff, beside the program under test when an
+        // emulator runs it (aarch64 under qemu).
+        const Target& target = CurrentTarget();
+        options.program =
+            target.emulator.empty()
+                ? std::string(BRINDLE_DEFAULT_DIFF)
+                : target.program.substr(0, target.program.rfind('/') + 1) + "brindle-diff";
+      }
+      bool console = true;
+      for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == ">/dev/null") {
+          console = false;
+        } else {
+          options.args.push_back(Unquoted(words[i]));
+        }
+      }
+      last = RunBrindle(cwd, options);
+      if (console) printed += last.out;
+    } else if (part == "cat brindle.log") {
+      printed += last.log;
+    } else if (part == "echo $?") {
+      printed += std::to_string(last.status) + "\n";
+    } else if (words.size() == 3 && words[0] == "mv" && words[1] == "brindle.log") {
+      if (std::rename((cwd + "/brindle.log").c_str(), (cwd + "/" + words[2]).c_str()) != 0)
+        error = "cannot " + part;
     } else {
-      options.args.push_back(Unquoted(words[i]));
-    }
-  }
-  RunResult r = RunBrindle(cwd, options);
-  std::string printed = console ? r.out : "";
-  for (size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i] == "cat brindle.log") {
-      printed += r.log;
-    } else if (parts[i] == "echo $?") {
-      printed += std::to_string(r.status) + "\n";
-    } else {
-      error = "unknown command part: " + parts[i];
+      error = "unknown command part: " + part;
     }
   }
   return printed;

@@ -1,6 +1,7 @@
-// The report's column headers and row layout as the tests expect them, in
-// one place. Lines end in "\n", as the tests write them (e2e's Lines()
-// turns them into CR LF).
+// The report's banner, column headers and row layout as the tests expect
+// them, in one place: the tests' own copy, so that a change to the
+// program's text shows as a failure. Lines end in "\n", as the tests write
+// them (e2e's Lines() turns them into CR LF).
 #ifndef BRINDLE_TESTS_SUPPORT_REPORT_TEXT_H_
 #define BRINDLE_TESTS_SUPPORT_REPORT_TEXT_H_
 
@@ -8,7 +9,12 @@
 
 namespace brindle::report {
 
-// Each on one line: tests/package_test.sh reads them from here.
+// The banner, and the empty line after it.
+constexpr char kBanner[] =
+    ": === Brindle v1.01 (2004/05/27)\n"
+    ":     Lines, comments and statements of C and C++ source trees\n"
+    "\n";
+
 // clang-format off
 constexpr char kHeader[] = ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n";
 constexpr char kLogHeader[] = ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL Blk/TL Trm/CL Chr/CL\n";

@@ -8,16 +8,16 @@
 #include <fstream>
 #include <string>
 
-#include "map/files.h"
+#include "platform/whole_file.h"
 
-namespace brindle::map {
+namespace brindle {
 namespace {
 namespace fs = std::filesystem;
 
-class FilesTest : public testing::Test {
+class WholeFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brindle-map-files-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "brindle-whole-file-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
@@ -30,7 +30,7 @@ class FilesTest : public testing::Test {
   fs::path dir_;
 };
 
-TEST_F(FilesTest, WritesWholeAndReplaces) {
+TEST_F(WholeFileTest, WritesWholeAndReplaces) {
   std::string error;
   const std::string path = (dir_ / "brindle.html").string();
   ASSERT_TRUE(WriteWholeFile(path, "first", error)) << error;
@@ -49,7 +49,7 @@ TEST_F(FilesTest, WritesWholeAndReplaces) {
 }
 
 // A page that cannot take the old one's place leaves it, and nothing else.
-TEST_F(FilesTest, FailureLeavesTheOldFile) {
+TEST_F(WholeFileTest, FailureLeavesTheOldFile) {
   std::string error;
   fs::create_directory(dir_ / "taken");
   fs::create_directory(dir_ / "taken" / "inside");
@@ -61,7 +61,7 @@ TEST_F(FilesTest, FailureLeavesTheOldFile) {
   EXPECT_EQ(error, "No such file or directory");
 }
 
-TEST_F(FilesTest, ReadFailures) {
+TEST_F(WholeFileTest, ReadFailures) {
   std::string text;
   std::string error;
   EXPECT_FALSE(ReadWholeFile((dir_ / "none.log").string(), text, error));
@@ -71,4 +71,4 @@ TEST_F(FilesTest, ReadFailures) {
 }
 
 }  // namespace
-}  // namespace brindle::map
+}  // namespace brindle

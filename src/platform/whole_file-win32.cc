@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "map/files.h"
+#include "platform/whole_file.h"
 
-namespace brindle::map {
+namespace brindle {
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
@@ -154,4 +154,4 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   return ReplaceFile(path, text, error);
 }
 
-}  // namespace brindle::map
+}  // namespace brindle

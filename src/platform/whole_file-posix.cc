@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "map/files.h"
+#include "platform/whole_file.h"
 
-namespace brindle::map {
+namespace brindle {
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
@@ -186,4 +186,4 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   return false;
 }
 
-}  // namespace brindle::map
+}  // namespace brindle

@@ -1,12 +1,13 @@
-// Reading the report and writing the page: whole files, each read and write
-// checked. files-posix.cc and files-win32.cc implement it.
-#ifndef BRINDLE_MAP_FILES_H_
-#define BRINDLE_MAP_FILES_H_
+// Whole files for the companion programs: the report read, the page or the
+// JSON written, each read and write checked. whole_file-posix.cc and
+// whole_file-win32.cc implement it.
+#ifndef BRINDLE_PLATFORM_WHOLE_FILE_H_
+#define BRINDLE_PLATFORM_WHOLE_FILE_H_
 
 #include <string>
 #include <string_view>
 
-namespace brindle::map {
+namespace brindle {
 
 // The whole file, or standard input for "-", as bytes. False, with the
 // system's reason in `error`, when it cannot be read to its end.
@@ -21,6 +22,6 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 // is then untouched.
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
 
-}  // namespace brindle::map
+}  // namespace brindle
 
-#endif  // BRINDLE_MAP_FILES_H_
+#endif  // BRINDLE_PLATFORM_WHOLE_FILE_H_

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# brindle-diff on two reports of the Linux 6.1 source tree: the report of the
+# tree as it is against itself, and against the report of a second version of
+# it (a copy of hard links with a directory removed, one added and some files
+# changed), with the time and peak memory of each comparison.
+#
+#   BRINDLE_BENCH_CACHE  where the tree is unpacked and reused, the same as
+#                        bench/kernel.sh's (default: ~/.cache/brindle-bench)
+#   BRINDLE_BENCH_RUNS   runs of each comparison (default: 5)
+#   BRINDLE_BENCH_CPU    the core every command is pinned to (default: 9)
+#
+# Needs Debian's linux-source-6.1 and time (/usr/bin/time).
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+script=diff.sh
+# shellcheck source=bench/linux_source.sh
+source "$top/bench/linux_source.sh"
+runs=${BRINDLE_BENCH_RUNS:-5}
+cpu=${BRINDLE_BENCH_CPU:-9}
+[ -x /usr/bin/time ] || { echo "diff.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+
+build=${BRINDLE_BUILD_ROOT:-$top/build}/diff-bench
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
+cmake --build "$build" -j 3 --target brindle brindle-diff >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The second version shares the files it does not change with the first.
+cp -al "$cache/$tree" "$work/linux-new"
+rm -rf "$work/linux-new/drivers/staging"
+mkdir -p "$work/linux-new/drivers/fresh"
+cp "$cache/$tree/kernel/sched/core.c" "$work/linux-new/drivers/fresh/core.c"
+find "$work/linux-new/fs" -name '*.c' | sort | head -200 | while read -r f; do
+  cp --remove-destination "$f" "$f.tmp" && echo '/* changed */ int x;' >>"$f.tmp" && mv "$f.tmp" "$f"
+done
+(cd "$work" && "$build/brindle" /S "root=$cache/$tree" >/dev/null && mv brindle.log old.log)
+(cd "$work" && "$build/brindle" /S root=linux-new >/dev/null && mv brindle.log new.log)
+printf 'the reports: %s bytes and %s bytes, %s and %s lines\n' "$(stat -c %s "$work/old.log")" \
+  "$(stat -c %s "$work/new.log")" "$(wc -l <"$work/old.log")" "$(wc -l <"$work/new.log")"
+
+measure() {
+  local name=$1
+  shift
+  local times=() status
+  for _ in $(seq "$runs"); do
+    set +e
+    /usr/bin/time -f '%e %M' -o "$work/time" taskset -c "$cpu" "$build/brindle-diff" "$@" >"$work/out"
+    status=$?
+    set -e
+    [ "$status" -le 1 ] || { echo "diff.sh: brindle-diff failed with status $status" >&2; exit 1; }
+    # time(1) puts "Command exited with non-zero status 1" before its figures.
+    times+=("$(tail -n 1 "$work/time")")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk -v name="$name" -v runs="$runs" -v out="$(wc -l <"$work/out")" '
+    { t[NR] = $1; if ($2 > m) m = $2 }
+    END { printf "%-22s median %.3f s of %d runs, peak RSS %.1f MB, %d lines of output\n",
+                 name, t[int((NR + 1) / 2)], runs, m / 1024, out }'
+}
+measure "identical, console" "$work/old.log" "$work/old.log"
+measure "changed, console" "$work/old.log" "$work/new.log"
+measure "changed, --all" --all "$work/old.log" "$work/new.log"
+measure "changed, --json" --json "$work/old.log" "$work/new.log"

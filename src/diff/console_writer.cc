@@ -1,0 +1,152 @@
+#include "diff/console_writer.h"
+
+#include "diff/largest.h"
+#include "metrics/ratio.h"
+#include "metrics/report_format.h"
+#include "report/depth_first.h"
+
+namespace brindle::diff {
+namespace {
+
+// brindle's column header, and with the log's comment ratio column after it.
+const std::string& Header() {
+  static const std::string header = ColumnHeader(false);
+  return header;
+}
+const std::string& HeaderWithCommentRatio() {
+  static const std::string header = [] {
+    const std::string label = kRatioColumns[0].Label;
+    return Header() + std::string(kRatioWidth - label.size(), ' ') + label;
+  }();
+  return header;
+}
+
+// A number wider than its field is written in full, after one space, so
+// figures never run together.
+void AppendField(std::string& row, const std::string& text, size_t width) {
+  if (text.size() < width) {
+    row.append(width - text.size(), ' ');
+  } else if (!row.empty() && row.back() != ' ') {
+    row += ' ';
+  }
+  row += text;
+}
+
+std::string Signed(int64_t value) {
+  if (value == 0) return "0";
+  return (value > 0 ? "+" : "") + std::to_string(value);
+}
+
+std::string Label(std::string label) {
+  if (label.size() < NameWidth) label.resize(NameWidth, ' ');
+  return label;
+}
+
+void AppendCounters(std::string& row, const Counters& counts, bool signs) {
+  for (const CounterColumn& column : kCounterColumns) {
+    const int64_t value = counts.*column.Field;
+    AppendField(row, signs ? Signed(value) : std::to_string(value), column.Width);
+  }
+}
+
+void AppendChangeRow(std::string& out, const std::string& label, const DiffNode& node) {
+  std::string row = Label(label);
+  AppendCounters(row, Change(node), true);
+  row += ' ';
+  row += StatusName(node.State);
+  out += row;
+  out += kEol;
+}
+
+void WriteHeading(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
+  out += ": === brindle-diff";
+  out += kEol;
+  out += ": Before: " + options.BeforeName + ", root " + tree.BeforeRoot + kEol;
+  out += ": After:  " + options.AfterName + ", root " + tree.AfterRoot + kEol;
+  out += kEol;
+}
+
+// The root's counters on each side and their change, with the comment lines
+// per code line of each side.
+void WriteTotals(const UnionTree& tree, std::string& out) {
+  out += HeaderWithCommentRatio() + kEol;
+  const DiffNode& root = tree.Root();
+  for (const Counters* side : {&root.Before, &root.After}) {
+    std::string row = Label(side == &root.Before ? "before" : "after");
+    AppendCounters(row, *side, false);
+    // The ratio comes padded to its field; only one that fills it needs a space.
+    const std::string ratio = FormatRatio(side->CommentLines, side->CodeLines);
+    if (ratio[0] != ' ' && row.back() != ' ') row += ' ';
+    row += ratio;
+    out += row + kEol;
+  }
+  std::string row = Label("change");
+  AppendCounters(row, Change(root), true);
+  out += row + kEol + kEol;
+}
+
+void WriteLargest(const UnionTree& tree, const std::vector<int32_t>& walk,
+                  const ConsoleOptions& options, std::string& out) {
+  const std::vector<int32_t> largest = LargestChanges(tree, walk, options.By, options.Largest);
+  if (largest.empty()) return;
+  out += std::string(": Largest changes by ") + kCounterColumns[options.By].Label + ":" + kEol;
+  out += Header() + kEol;
+  for (int32_t index : largest) {
+    AppendChangeRow(out, tree.PathOf(index), tree.Nodes[static_cast<size_t>(index)]);
+  }
+  out += kEol;
+}
+
+// One table per directory in walk order, as brindle writes them: a heading
+// and rows where the directory has modules to show, its summary row after
+// everything below it.
+void WriteTables(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
+  const auto shown = [&](const DiffNode& node) {
+    return options.All || node.State != Status::Same;
+  };
+  report::VisitDepthFirst(
+      tree.Nodes, "", '/',
+      [&](int32_t index, const std::string& path) {
+        const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
+        if (dir.Kind != NodeKind::Directory || !shown(dir)) return false;
+        bool heading = false;
+        for (int32_t child : dir.Children) {
+          const DiffNode& module = tree.Nodes[static_cast<size_t>(child)];
+          if (module.Kind != NodeKind::Module || !shown(module)) continue;
+          if (!heading) {
+            out += ": Directory: " + (path.empty() ? std::string(".") : path) + kEol;
+            out += Header() + kEol;
+            heading = true;
+          }
+          AppendChangeRow(out, module.Name, module);
+        }
+        return true;
+      },
+      [&](int32_t index) {
+        const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
+        AppendChangeRow(out, ":" + (index == 0 ? std::string(".") : dir.Name), dir);
+        out += kEol;
+      });
+}
+
+void WriteClosing(const UnionTree& tree, std::string& out) {
+  int64_t counts[4] = {};
+  for (const DiffNode& node : tree.Nodes) {
+    if (node.Kind == NodeKind::Module) ++counts[static_cast<int>(node.State)];
+  }
+  out += ": Modules: " + std::to_string(counts[static_cast<int>(Status::Changed)]) + " changed, " +
+         std::to_string(counts[static_cast<int>(Status::Added)]) + " added, " +
+         std::to_string(counts[static_cast<int>(Status::Removed)]) + " removed" + kEol;
+}
+
+}  // namespace
+
+void WriteConsole(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
+  WriteHeading(tree, options, out);
+  WriteTotals(tree, out);
+  WriteLargest(tree, WalkOrder(tree), options, out);
+  WriteTables(tree, options, out);
+  WriteClosing(tree, out);
+}
+
+}  // namespace brindle::diff

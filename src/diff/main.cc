@@ -1,0 +1,63 @@
+// brindle-diff: what changed between two reports brindle wrote.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "diff/arguments.h"
+#include "diff/console_writer.h"
+#include "diff/json_writer.h"
+#include "diff/reports.h"
+#include "diff/union_tree.h"
+#include "platform/whole_file.h"
+#include "report/load_report.h"
+
+namespace {
+
+// Trouble: one line on standard error and nothing on standard output, so
+// status 2 cannot be read as a report of the change.
+int Trouble(const std::string& message) {
+  std::fprintf(stderr, "brindle-diff: %s\n", message.c_str());
+  return 2;
+}
+
+std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brindle::diff;
+  Arguments arguments;
+  std::string error;
+  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
+    return Trouble(error + " (brindle-diff --help tells more)");
+  if (arguments.Help || arguments.Version) {
+    const std::string text =
+        arguments.Help ? Usage() : std::string("brindle-diff ") + BRINDLE_VERSION + "\n";
+    return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
+  }
+
+  ReportTree before;
+  ReportTree after;
+  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
+      !brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
+    return Trouble(error);
+  const UnionTree tree = BuildUnion(before, after);
+  before = ReportTree();
+  after = ReportTree();
+
+  std::string out;
+  if (arguments.Json) {
+    WriteJson(tree, out);
+  } else {
+    ConsoleOptions options;
+    options.BeforeName = Shown(arguments.Before);
+    options.AfterName = Shown(arguments.After);
+    options.By = arguments.By;
+    options.Largest = arguments.Largest;
+    options.All = arguments.All;
+    WriteConsole(tree, options, out);
+  }
+  if (!brindle::WriteWholeFile("-", out, error))
+    return Trouble("cannot write standard output: " + error);
+  return tree.Root().State == Status::Same ? 0 : 1;
+}

@@ -1,0 +1,98 @@
+#include "diff/page_base.h"
+
+#include <vector>
+
+#include "map/json_text.h"
+#include "report/depth_first.h"
+
+namespace brindle::diff {
+namespace {
+
+using map::AppendJsonNumber;
+using map::AppendJsonString;
+
+// The seven counters, each after a comma.
+void AppendCounters(std::string& out, const Counters& counts) {
+  for (const CounterColumn& column : kCounterColumns) {
+    out += ',';
+    AppendJsonNumber(out, counts.*column.Field);
+  }
+}
+
+}  // namespace
+
+void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_view source,
+                    std::string& out) {
+  out += "{\"source\":";
+  AppendJsonString(out, source);
+  out += ",\"root\":";
+  AppendJsonString(out, tree.BeforeRoot);
+  out += ",\"counters\":[";
+  for (const CounterColumn& column : kCounterColumns) {
+    if (&column != kCounterColumns) out += ',';
+    AppendJsonString(out, column.JsonName);
+  }
+  out += ']';
+
+  // The page's place of each node of the union the new report has: the
+  // place of its first row.
+  constexpr int32_t kNone = -1;
+  std::vector<int32_t> pageOf(tree.Nodes.size(), kNone);
+  out += ",\"before\":[";
+  int32_t place = 0;
+  report::VisitDepthFirst(
+      after.Nodes, "", '/',
+      [&](int32_t index, const std::string&) {
+        const auto node = static_cast<size_t>(tree.OfAfter[static_cast<size_t>(index)]);
+        const DiffNode& diff = tree.Nodes[node];
+        if (place > 0) out += ',';
+        if (!diff.InBefore) {
+          out += "null";
+        } else {
+          const bool firstRow = pageOf[node] == kNone;
+          out += firstRow && diff.State != Status::Same ? "[1" : "[0";
+          AppendCounters(out,
+                         firstRow ? diff.Before : after.Nodes[static_cast<size_t>(index)].Counts);
+          out += ']';
+        }
+        if (pageOf[node] == kNone) pageOf[node] = place;
+        ++place;
+        return true;
+      },
+      [](int32_t) {});
+  out += "],\"removed\":[";
+
+  // Each removed node's nearest directory above it that the new report has,
+  // and the length of that directory's path, to cut it from the node's.
+  std::vector<int32_t> anchorOf(tree.Nodes.size(), kNone);
+  std::vector<size_t> pathLength(tree.Nodes.size(), 0);
+  bool first = true;
+  report::VisitDepthFirst(
+      tree.Nodes, "", '/',
+      [&](int32_t index, const std::string& path) {
+        const auto i = static_cast<size_t>(index);
+        const DiffNode& node = tree.Nodes[i];
+        if (node.InAfter) {
+          pathLength[i] = path.size();
+          return node.Kind == NodeKind::Directory;
+        }
+        const auto parent = static_cast<size_t>(node.Parent);
+        const int32_t anchor = tree.Nodes[parent].InAfter ? node.Parent : anchorOf[parent];
+        anchorOf[i] = anchor;
+        const size_t cut = pathLength[static_cast<size_t>(anchor)] + (anchor == 0 ? 0 : 1);
+        if (!first) out += ',';
+        first = false;
+        out += '[';
+        AppendJsonNumber(out, pageOf[static_cast<size_t>(anchor)]);
+        out += ',';
+        AppendJsonString(out, std::string_view(path).substr(cut));
+        out += node.Kind == NodeKind::Directory ? ",1" : ",0";
+        AppendCounters(out, node.Before);
+        out += ']';
+        return node.Kind == NodeKind::Directory;
+      },
+      [](int32_t) {});
+  out += "]}";
+}
+
+}  // namespace brindle::diff

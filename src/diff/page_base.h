@@ -1,0 +1,33 @@
+// The change against an old report as the map's page reads it, for a map of
+// the new report coloured by its change (brindle-map --base).
+#ifndef BRINDLE_DIFF_PAGE_BASE_H_
+#define BRINDLE_DIFF_PAGE_BASE_H_
+
+#include <string>
+#include <string_view>
+
+#include "diff/reports.h"
+#include "diff/union_tree.h"
+
+namespace brindle::diff {
+
+// Appends a JSON object: "source" (the old report's name), "root" (its
+// root), "counters" (the JSON names of the counters, in the order each list
+// of counters below has them), "before": for each node of `after` in depth-first order (the order
+// of the page's nodes) null where it was added, otherwise 1 if it changed (a
+// directory also when anything below it did) or 0, and its seven counters in
+// the old report; "removed": what only the old report has, in walk order, each
+// [the depth-first place of the nearest directory above it that the new
+// report has, its path below that one ("/" between names), 1 for a
+// directory or 0 for a module, the seven counters]. `tree` is
+// BuildUnion(old, after).
+//
+// Module rows of one name are one module of the union; the first of them
+// carries its counters in the old report, the others their own, so that
+// every change is shown once and the rows still add up to their directory.
+void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_view source,
+                    std::string& out);
+
+}  // namespace brindle::diff
+
+#endif  // BRINDLE_DIFF_PAGE_BASE_H_

@@ -1,0 +1,88 @@
+// The page's change model, checked in node.
+//   node src/map/change_model_test.js
+'use strict';
+const assert = require('assert');
+const { ChangeModel } = require('./change_model.js');
+
+const COUNTERS = ['total_lines', 'code_lines', 'comment_lines', 'blank_lines', 'terminators', 'total_chars', 'code_chars'];
+
+// The little of a TreeModel that the change model reads: nodes depth first,
+// each [name, parent, total lines] (the other counters 0).
+function Tree(nodes, separator = '/') {
+  const names = nodes.map((n) => n[0]);
+  const parent = Int32Array.from(nodes.map((n) => n[1]));
+  return {
+    count: nodes.length,
+    counters: COUNTERS.map((name) => ({ name })),
+    counterIndex: (name) => COUNTERS.indexOf(name),
+    parent,
+    separator,
+    value: (i, c) => (c === 0 ? nodes[i][2] : 0),
+    relativePath(i, top) {
+      const chain = [];
+      for (let n = i; n !== top && n > 0; n = parent[n]) chain.push(names[n]);
+      return chain.reverse().join(separator);
+    },
+  };
+}
+const Of = (total) => [total, 0, 0, 0, 0, 0, 0];
+
+// 0 root: 1 main, 2 lib: [3 util, 4 fresh], 5 net: [6 tcp]
+const NOW = [['.', -1, 20], ['main', 0, 8], ['lib', 0, 7], ['util', 2, 3], ['fresh', 2, 4], ['net', 0, 5], ['tcp', 5, 5]];
+const BASE = {
+  source: 'v1.log',
+  root: 'v1',
+  counters: COUNTERS,
+  before: [[1, ...Of(12)], [1, ...Of(4)], [1, ...Of(6)], [0, ...Of(3)], null, [1, ...Of(0)], [1, ...Of(0)]],
+  removed: [[2, 'old', 1, ...Of(3)], [2, 'old/x', 0, ...Of(3)], [0, 'gone', 0, ...Of(2)]],
+};
+
+function TestStatusAndChange() {
+  const m = ChangeModel(BASE, Tree(NOW));
+  assert.deepStrictEqual(NOW.map((_, i) => m.status(i)), ['changed', 'changed', 'changed', 'same', 'added', 'changed', 'changed']);
+  const cases = [
+    [m.change(0, 0), 8],
+    [m.change(1, 0), 4],
+    [m.change(3, 0), 0],
+    [m.change(4, 0), 4], // added: all of it
+    [m.growth(1, 0), 1], // twice as much
+    [m.growth(3, 0), 0],
+    [m.growth(4, 0), Infinity],
+    [m.growth(6, 0), Infinity], // was empty
+    [m.before(2, 0), 6],
+  ];
+  cases.forEach(([got, want], k) => assert.strictEqual(got, want, `case ${k}`));
+  assert.ok(Number.isNaN(m.before(4, 0)));
+  assert.strictEqual(m.beforeText(4, 0), '');
+  assert.strictEqual(m.changeText(1234), '+1,234');
+  assert.strictEqual(m.changeText(-17), '-17');
+  assert.strictEqual(m.changeText(0), '0');
+}
+
+// Removed parts below a directory, with their paths from it, at any depth.
+function TestRemoved() {
+  const m = ChangeModel(BASE, Tree(NOW));
+  const below = (d) => m.removedBelow(d).map((p) => `${p.pathFrom}${p.directory ? '/' : ''} ${p.before[0]}`);
+  assert.deepStrictEqual(below(0), ['lib/old/ 3', 'lib/old/x 3', 'gone 2']);
+  assert.deepStrictEqual(below(2), ['old/ 3', 'old/x 3']);
+  assert.deepStrictEqual(below(5), []);
+  // Paths take the new report's separator.
+  const windows = ChangeModel(BASE, Tree(NOW, '\\'));
+  assert.deepStrictEqual(windows.removedBelow(0).map((p) => p.pathFrom), ['lib\\old', 'lib\\old\\x', 'gone']);
+}
+
+// The counters are found by name, in whatever order the base lists them.
+function TestCounterOrder() {
+  const reversed = { ...BASE, counters: COUNTERS.slice().reverse() };
+  reversed.before = BASE.before.map((e) => (e === null ? null : [e[0], ...e.slice(1).reverse()]));
+  reversed.removed = BASE.removed.map((r) => [...r.slice(0, 3), ...r.slice(3).reverse()]);
+  const m = ChangeModel(reversed, Tree(NOW));
+  assert.strictEqual(m.before(2, 0), 6);
+  assert.strictEqual(m.removedBelow(0)[2].before[0], 2);
+  assert.throws(() => ChangeModel({ ...BASE, before: BASE.before.slice(1) }, Tree(NOW)), /6 nodes, the map 7/);
+}
+
+TestStatusAndChange();
+TestRemoved();
+TestCounterOrder();
+console.log('change_model_test.js: all passed');

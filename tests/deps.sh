@@ -42,7 +42,9 @@ nodejs                      command node nodejs
 chromium                    command chromium
 chromium-driver             command chromedriver
 python3-selenium            python selenium
-# The linters and the formatter of the test command (tests/lint.sh).
+# The linters and the formatter of the test command (tests/lint.sh), which
+# lint the files git tracks.
+git                         command git
 clang-format                command clang-format
 clang-tidy                  command run-clang-tidy
 shellcheck                  command shellcheck

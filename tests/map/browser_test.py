@@ -266,6 +266,13 @@ def TestKeyboard(browser, page):
     Check(order == ["./lib", "./lib/net", "./lib/net/b", "./lib/a", "./util"], "arrows go %s" % order)
     Press(Keys.ARROW_LEFT)
     Check(Active(driver) == "./lib/a", "left goes back to %s" % Active(driver))
+    # A new window size draws the map again, the keyboard where it was.
+    size = driver.get_window_size()
+    driver.set_window_size(size["width"] - 200, size["height"])
+    Painted(driver)
+    Check(Active(driver) == "./lib/a", "after a resize the keyboard is on %s" % Active(driver))
+    driver.set_window_size(size["width"], size["height"])
+    Painted(driver)
     Press(Keys.END)
     last = Active(driver)
     Press(Keys.HOME)

@@ -508,6 +508,66 @@ def TestExactNumbers(browser, work):
     Check("TotChars 9,007,199,254,740,995" in tip and "Total 9,007,199,254,740,993" in tip, "the tip reads %r" % tip)
 
 
+# Two versions of a tree for brindle-map --base: main grew, util shrank,
+# lib/net/b was removed, fresh/f was added.
+OLD_FILES = {"main.c": 3, "util.c": 8, "lib/a.c": 5, "lib/net/b.c": 7}
+NEW_FILES = {"main.c": 9, "util.c": 4, "lib/a.c": 5, "fresh/f.c": 6}
+
+
+def MakeBasePage(work):
+    """The two versions counted, and the new one mapped against the old."""
+    top = os.path.join(work, "base")
+    for version, files in (("v1", OLD_FILES), ("v2", NEW_FILES)):
+        for path, lines in files.items():
+            full = os.path.join(top, version, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write("x;\n" * lines)
+        subprocess.run([BRINDLE, "/S", "root=" + version], cwd=top, check=True, stdout=subprocess.DEVNULL)
+        os.rename(os.path.join(top, "brindle.log"), os.path.join(top, version + ".log"))
+    subprocess.run([BRINDLE_MAP, "--base", "v1.log", "v2.log"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(top, "brindle.html")
+
+
+def TestBase(browser, page):
+    """The page of v2 coloured by its change since v1: the legend, a hovered
+    module's figures before and after, a removed part in the table."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
+    driver = browser.driver
+    Open(driver, page)
+    legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
+    Check(legend == "Colour: change of Total since v1.log half or less twice or more the same added",
+          "legend: %r" % legend)
+    statuses = dict(driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.dataset.status])"))
+    Check(statuses.get("v2/main") == "changed" and statuses.get("v2/fresh/f") == "added"
+          and statuses.get("v2/lib/a") == "same", "statuses: %s" % statuses)
+    colours = dict(driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.style.background])"))
+    Check(len({colours.get(p) for p in ("v2/main", "v2/util", "v2/lib/a", "v2/fresh/f")}) == 4,
+          "grew, shrank, the same and added share a colour: %s" % colours)
+
+    ActionChains(driver).move_to_element(Cell(driver, "v2/main")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check(tip.startswith("v2/main\n") and "Before After Change" in tip and "Status changed" in tip
+          and "\nTotal 3 9 +6\n" in tip, "hover on v2/main: %r" % tip)
+    ActionChains(driver).move_to_element(Cell(driver, "v2/fresh/f")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check("Status added" in tip and "\nTotal 6 +6\n" in tip, "hover on v2/fresh/f: %r" % tip)
+
+    rows = TableRows(driver)
+    Check(rows[:2] == [["directory", "lib", "changed", "12", "5", "-7", "-7", "0", "0", "-7", "-14", "-7"],
+                       ["directory", "lib/net", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"]]
+          and ["module", "lib/net/b", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"] in rows
+          and ["module", "main", "changed", "3", "9", "+6", "+6", "0", "0", "+6", "+12", "+6"] in rows,
+          "table: %s" % rows)
+    Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
+    legend = driver.find_element(By.ID, "legend").text
+    Check(legend.startswith("Colour: change of Code since v1.log"), "legend by Code: %r" % legend)
+
+
 def TestEmpty(browser, work):
     """A report without a module: a page that says so."""
     driver = browser.driver
@@ -549,12 +609,14 @@ def main():
         labels = MakePage(work, "labels", LABEL_FILES)
         files, texts = TableFiles()
         table = MakePage(work, "table", files, root="project", texts=texts)
+        base = MakeBasePage(work)
         with headless.Browser() as browser:
             for test in [lambda: TestViews(browser, page), lambda: TestHoverHidesNothing(browser, page),
                          lambda: TestAddresses(browser, rooted, root), lambda: TestKeyboard(browser, page),
                          lambda: TestTouch(browser, page), lambda: TestPhone(browser, rooted, root),
                          lambda: TestLabels(browser, labels), lambda: TestTable(browser, table, "project"),
-                         lambda: TestExactNumbers(browser, work), lambda: TestEmpty(browser, work)]:
+                         lambda: TestExactNumbers(browser, work), lambda: TestEmpty(browser, work),
+                         lambda: TestBase(browser, base)]:
                 try:
                     test()
                 except Exception as error:  # one test's fault does not hide the others'

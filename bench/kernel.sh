@@ -10,22 +10,28 @@
 #   BRINDLE_BENCH_CPU    the core every command is pinned to (default: the last)
 #   BRINDLE_BENCH_CLOC=0 leaves cloc out (it takes about two minutes)
 #   BRINDLE_BENCH_COLD=0 leaves the cold runs out
+#   BRINDLE_JOBS         parallel jobs of the build (default: every processor)
 #
 # Every tool reads exactly the files Brindle counts: the eight default
 # patterns (letters in any case), regular files and links to regular files,
 # in the root and in every directory below that has no "." in its name and is
 # not a link; wc and the floor get them in the order Brindle opens them.
 #
-# Warm: the page cache holds every file. Cold: before each run every file's
-# pages are dropped (posix_fadvise DONTNEED, which needs no privilege; the
-# directories stay cached). Each round runs every command once, one after
-# the other, so a load that comes and goes on the machine falls on all of
-# them alike; the tables give medians over the rounds. cloc and SLOCCount run
+# Warm: the page cache holds every file. Cold: before each run the system's
+# caches are dropped (as root: sync and 3 into /proc/sys/vm/drop_caches, so
+# directories and inodes are read from the disk too; otherwise every file's
+# pages alone, by posix_fadvise DONTNEED, which needs no privilege). Each
+# round runs every command once warm and then once cold, one after the
+# other, so a load that comes and goes on the machine falls on all of them
+# alike, and a round's cold run is set against its own warm one; the tables
+# give medians over the rounds. cloc and SLOCCount run
 # once, warm. Peak memory is the maximum resident set size that
 # /usr/bin/time reports for one more run.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/median.sh
+. "$top/bench/median.sh"
 cache=${BRINDLE_BENCH_CACHE:-$HOME/.cache/brindle-bench}
 runs=${BRINDLE_BENCH_RUNS:-7}
 cpu=${BRINDLE_BENCH_CPU:-$(($(nproc) - 1))}
@@ -73,7 +79,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target brindle io_floor >/dev/null
+cmake --build "$build" -j "${BRINDLE_JOBS:-$(nproc)}" --target brindle io_floor >/dev/null
 brindle=$build/brindle
 floor=$build/bench/io_floor
 
@@ -94,8 +100,16 @@ pin=(taskset -c "$cpu")
 brindle_cmd="${pin[*]} $brindle /S root=$tree"
 wc_cmd="${pin[*]} wc -l --files0-from=files0"
 floor_cmd="${pin[*]} $floor files0"
-ahead_cmd="${pin[*]} $floor --ahead 32 files0"
-drop_cmd="$floor --drop files0"
+# The floor with the window Brindle opens ahead: 32 files.
+window=32
+ahead_cmd="${pin[*]} $floor --ahead $window files0"
+if [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; then
+  drop_cmd="sh -c 'sync; echo 3 >/proc/sys/vm/drop_caches'"
+  dropped="every cache dropped (drop_caches)"
+else
+  drop_cmd="$floor --drop files0"
+  dropped="every file's pages dropped (POSIX_FADV_DONTNEED; directories stay cached)"
+fi
 
 # Appends one line per command to rounds.csv: mode,name,wall,user,system.
 round() {
@@ -106,30 +120,22 @@ round() {
   awk -F, -v mode="$mode" 'NR > 1 { print mode "," $1 "," $2 "," $5 "," $6 }' round.csv >>rounds.csv
 }
 
-say "warming the page cache, then $runs rounds of brindle, wc and io_floor on core $cpu"
+say "$runs rounds of brindle, wc and io_floor on core $cpu, warm and then cold ($dropped)"
 "$brindle" /S root=$tree >report.txt
-xargs -0 cat <files0 >/dev/null
 : >rounds.csv
 for ((r = 1; r <= runs; r++)); do
+  xargs -0 cat <files0 >/dev/null
   round warm -n brindle "$brindle_cmd" -n wc "$wc_cmd" -n floor "$floor_cmd"
-done
-if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
-  say "$runs cold rounds, every file's pages dropped before each run"
-  for ((r = 1; r <= runs; r++)); do
+  if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
     round cold --prepare "$drop_cmd" -n brindle "$brindle_cmd" -n wc "$wc_cmd" \
-      -n floor "$floor_cmd" -n floor-ahead32 "$ahead_cmd"
-  done
-  "$floor" files0  # warm again for what follows
-fi
-
-# The median of the numbers on standard input, one a line.
-middle() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
+      -n floor "$floor_cmd" -n "floor-ahead$window" "$ahead_cmd"
+  fi
+done
+"$floor" files0  # warm again for what follows
 
 # The median of one column (3 wall, 4 user, 5 system) of a mode's command.
-median() {
-  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv | middle
+column_median() {
+  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv | median
 }
 
 # name wall user system peak-KB, from one run under /usr/bin/time.
@@ -163,16 +169,16 @@ printf '%-14s %-5s %8s %8s %8s %12s  %s\n' tool cache "wall s" "user s" "sys s" 
 modes=(warm)
 [ "${BRINDLE_BENCH_COLD:-1}" != 0 ] && modes+=(cold)
 for mode in "${modes[@]}"; do
-  for line in "${results[@]}" "floor-ahead32 - - - -"; do
+  for line in "${results[@]}" "floor-ahead$window - - - -"; do
     read -r name wall user sys rss <<<"$line"
     case $name in
-      brindle | wc | floor | floor-ahead32)
-        [ -n "$(median "$mode" "$name" 3)" ] || continue
+      brindle | wc | floor | floor-ahead*)
+        [ -n "$(column_median "$mode" "$name" 3)" ] || continue
         peak=-
         [ "$mode" = warm ] && [ "$rss" != - ] && peak=$(printf '%.1f' "$(div "$rss" 1024)")
         printf '%-14s %-5s %8.3f %8.3f %8.3f %12s  %s\n' "$name" "$mode" \
-          "$(median "$mode" "$name" 3)" "$(median "$mode" "$name" 4)" \
-          "$(median "$mode" "$name" 5)" "$peak" "median of $runs rounds" ;;
+          "$(column_median "$mode" "$name" 3)" "$(column_median "$mode" "$name" 4)" \
+          "$(column_median "$mode" "$name" 5)" "$peak" "median of $runs rounds" ;;
       *)
         [ "$mode" = warm ] || continue
         printf '%-14s %-5s %8.3f %8.3f %8.3f %12.1f  %s\n' "$name" "$mode" "$wall" "$user" \
@@ -182,32 +188,41 @@ for mode in "${modes[@]}"; do
 done
 
 # The median over the rounds of the ratio of two commands' wall times in
-# the same round, warm or cold: a load that comes and goes falls on both.
+# the same round, warm or cold (or of one command cold against warm, with
+# mode "cold/warm"): a load that comes and goes falls on both.
 ratio() {
-  awk -F, -v m="$1" -v a="$2" -v b="$3" '
-    $1 == m && $2 == a { x[++i] = $3 }
-    $1 == m && $2 == b { y[++j] = $3 }
-    END { for (k = 1; k <= i && k <= j; k++) print x[k] / y[k] }' rounds.csv | middle
+  local ma=${1%/*} mb=${1#*/}
+  awk -F, -v ma="$ma" -v mb="$mb" -v a="$2" -v b="$3" '
+    $1 == ma && $2 == a { x[++i] = $3 }
+    $1 == mb && $2 == b { y[++j] = $3 }
+    END { for (k = 1; k <= i && k <= j; k++) print x[k] / y[k] }' rounds.csv | median
 }
 echo
-printf '%-22s %8s %8s  %s\n' "wall time ratio" warm cold "(median of the rounds' ratios)"
+printf '%-24s %8s %8s  %s\n' "wall time ratio" warm cold "(median of the rounds' ratios)"
 row() {
   local cold=-
   [ "${BRINDLE_BENCH_COLD:-1}" != 0 ] && cold=$(printf '%.2f' "$(ratio cold "$2" "$3")")
-  printf '%-22s %8.2f %8s\n' "$1" "$(ratio warm "$2" "$3")" "$cold"
+  printf '%-24s %8.2f %8s\n' "$1" "$(ratio warm "$2" "$3")" "$cold"
 }
 row "brindle / floor" brindle floor
 row "brindle / wc -l" brindle wc
 row "wc -l / floor" wc floor
 if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
-  printf '%-22s %8s %8.2f\n' "floor-ahead32 / floor" - "$(ratio cold floor-ahead32 floor)"
+  cold_only() { printf '%-24s %8s %8.2f\n' "$1" - "$2"; }
+  cold_only "brindle / floor-ahead$window" "$(ratio cold brindle "floor-ahead$window")"
+  cold_only "floor-ahead$window / floor" "$(ratio cold "floor-ahead$window" floor)"
+  echo
+  printf '%-24s %8s  %s\n' "cold / warm" "" "(each round's cold run over its warm one)"
+  printf '%-24s %8.2f\n' brindle "$(ratio cold/warm brindle brindle)"
+  printf '%-24s %8.2f\n' "floor-ahead$window" "$(ratio cold/warm "floor-ahead$window" floor)"
+  printf '%-24s %8.2f\n' "wc -l" "$(ratio cold/warm wc wc)"
 fi
-brindle_wall=$(median warm brindle 3)
+brindle_wall=$(column_median warm brindle 3)
 for line in "${results[@]}"; do
   read -r name wall _ <<<"$line"
   case $name in
     cloc | sloccount)
-      printf '%-22s %8.1f %8s  (its one run over the median of brindle)\n' "$name / brindle" \
+      printf '%-24s %8.1f %8s  (its one run over the median of brindle)\n' "$name / brindle" \
         "$(div "$wall" "$brindle_wall")" - ;;
   esac
 done

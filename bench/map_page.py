@@ -2,13 +2,17 @@
 brindle's own run on the same tree, how big it is, and how long headless
 Chromium takes to show it and to zoom.
 
-    /usr/bin/python3 bench/map_page.py BRINDLE BRINDLE_MAP TREE [ROUNDS]
+    /usr/bin/python3 bench/map_page.py BRINDLE BRINDLE_MAP TREE [ROUNDS [MAP_SYNTHETIC]]
 
 Runs brindle /S in TREE (which writes TREE/brindle.log), then ROUNDS rounds
 of brindle /S and brindle-map one after the other, so that both meet the same
-load; the page goes to a temporary file. Times are wall-clock medians.
+load; the page goes to a temporary file. Times are wall-clock medians. With
+MAP_SYNTHETIC (bench/map_synthetic.cc), also brindle-map on the log of a tree
+of 1,000,000 modules in 100,000 directories: its time, its peak memory and
+the page's first view.
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -39,6 +43,9 @@ requestAnimationFrame(() => requestAnimationFrame(() =>
 """
 
 
+SYNTHETIC = (1000000, 100000)
+
+
 def Median(values):
     return statistics.median(values)
 
@@ -47,6 +54,62 @@ def Timed(command, **kwargs):
     start = time.perf_counter()
     subprocess.run(command, check=True, **kwargs)
     return time.perf_counter() - start
+
+
+def TimedMemory(command):
+    """Wall-clock seconds and peak resident memory in MB of one run."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    seconds = time.perf_counter() - start
+    if status != 0:
+        raise subprocess.CalledProcessError(status, command)
+    return seconds, usage.ru_maxrss / 1024
+
+
+def FirstViews(browser, page, loads=3):
+    """The first view's times of `loads` loads, the rectangles drawn, the
+    marks on the page's timeline; fails on a request or a console error."""
+    driver = browser.driver
+    first, marks = [], {}
+    for _ in range(loads):
+        driver.get("file://" + page)
+        first.append(driver.execute_async_script(PAINTED))
+        drawn = driver.execute_script("return document.querySelectorAll('#map [data-kind]').length")
+        for name, at in driver.execute_script(
+                "return performance.getEntriesByType('mark').map(m => [m.name, m.startTime])"):
+            marks.setdefault(name, []).append(at)
+        loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+        if loaded:
+            raise SystemExit("the page loads other files: %s" % loaded)
+        errors = browser.Errors()
+        if errors:
+            raise SystemExit("console errors: %s" % errors)
+    print("first view in headless Chromium: median %.0f ms of %d loads from disk, %d rectangles drawn"
+          % (Median(first), loads, drawn))
+    print("  of it, from the start of the load: %s" % ", ".join(
+        "%s %.0f ms" % (name.split(":")[1], Median(at)) for name, at in marks.items()))
+
+
+def Synthetic(generator, program, rounds):
+    modules, dirs = SYNTHETIC
+    work = tempfile.mkdtemp(prefix="brindle-map-synthetic-")
+    try:
+        log = os.path.join(work, "brindle.log")
+        page = os.path.join(work, "brindle.html")
+        with open(log, "wb") as f:
+            subprocess.run([generator, str(modules), str(dirs)], check=True, stdout=f)
+        print("a synthetic report of %d modules in %d directories: %.1f MB"
+              % (modules, dirs, os.path.getsize(log) / 1e6))
+        runs = [TimedMemory([program, "-o", page, log]) for _ in range(rounds)]
+        print("brindle-map: median %.2f s, peak memory median %.0f MB (largest %.0f MB), %d rounds; the page: %.1f MB"
+              % (Median([t for t, _ in runs]), Median([m for _, m in runs]), max(m for _, m in runs), rounds,
+                 os.path.getsize(page) / 1e6))
+        with headless.Browser(1400, 1000) as browser:
+            browser.driver.set_script_timeout(120)
+            FirstViews(browser, page)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
@@ -62,29 +125,16 @@ def main():
     counts, maps = [], []
     for _ in range(rounds):
         counts.append(Timed([brindle, "/S"], **quiet))
-        maps.append(Timed([program, "-o", out, report]))
+        maps.append(Timed([program, "-o", out, report], stdout=subprocess.DEVNULL))
     size = os.path.getsize(out)
     print("brindle /S: median %.3f s; brindle-map: median %.3f s (%.1f%% of brindle's run), %d rounds"
           % (Median(counts), Median(maps), 100 * Median(maps) / Median(counts), rounds))
     print("the page: %.2f MB" % (size / 1e6))
 
-    first = []
-    zooms = {}
     with headless.Browser(1400, 1000) as browser:
         driver = browser.driver
         driver.set_script_timeout(60)
-        marks = {}
-        for _ in range(3):
-            driver.get("file://" + out)
-            first.append(driver.execute_async_script(PAINTED))
-            drawn = driver.execute_script("return document.querySelectorAll('#map [data-kind]').length")
-            for name, at in driver.execute_script(
-                    "return performance.getEntriesByType('mark').map(m => [m.name, m.startTime])"):
-                marks.setdefault(name, []).append(at)
-        print("first view in headless Chromium: median %.0f ms of 3 loads from disk, %d rectangles drawn"
-              % (Median(first), drawn))
-        print("  of it, from the start of the load: %s" % ", ".join(
-            "%s %.0f ms" % (name.split(":")[1], Median(at)) for name, at in marks.items()))
+        FirstViews(browser, out)
         # Down the largest directories, then back to the root.
         largest = driver.execute_script("""
           const cells = [...document.querySelectorAll('#map [data-kind="directory"]')];
@@ -92,7 +142,6 @@ def main():
         path = largest
         for step in range(3):
             ms, count, script = driver.execute_async_script(ZOOM, path)
-            zooms[path] = (ms, count)
             print("zoom into %s: %.0f ms (%.0f ms of it in the script), %d rectangles drawn"
                   % (path, ms, script, count))
             path = driver.execute_script("""
@@ -108,6 +157,8 @@ def main():
             print("console errors: %s" % errors)
             return 1
     os.unlink(out)
+    if len(sys.argv) > 5:
+        Synthetic(os.path.abspath(sys.argv[5]), program, rounds)
     return 0
 
 

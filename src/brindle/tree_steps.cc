@@ -65,29 +65,34 @@ void TreeSteps::Fill(bool front) {
       ++opened_;
     } else {
       const bool stepsFull = steps_.size() >= kMostStepsAhead && !first;
-      if (filesFull || stepsFull || !Advance()) return;
+      if (filesFull || stepsFull || !Advance(first)) return;
     }
   }
 }
 
 // One step of the walk: the root, the next sub-directory of the directory
-// listed last, or leaving it. False once the root has been left, or once a
-// directory could not be listed.
-bool TreeSteps::Advance() {
+// listed last, or leaving it. False once the root has been left, once a
+// directory could not be listed, or when one could not be listed for lack
+// of descriptors while steps before it hold theirs: it is entered again
+// once they are done (`atItsTurn`), and only a failure then is its own.
+bool TreeSteps::Advance(bool atItsTurn) {
   if (listingFailed_) return false;
   if (!started_) {
     started_ = true;
     dir_.Open(settings_.RootDir);
-    List(settings_.RootDir);
+    List(settings_.RootDir, true);
     return true;
   }
   if (stack_.empty()) return false;
   Frame& top = stack_.back();
   if (top.next < top.subdirs.size()) {
-    std::string name = std::move(top.subdirs[top.next]);
-    ++top.next;
+    const std::string& name = top.subdirs[top.next];
     dir_.Enter(name);
-    List(std::move(name));
+    if (!List(name, atItsTurn)) {
+      dir_.Leave();
+      return false;
+    }
+    // List may have grown the stack: `top` is not to be used after it.
     return true;
   }
   stack_.pop_back();
@@ -98,24 +103,27 @@ bool TreeSteps::Advance() {
 
 // The steps of the directory just entered, up to its sub-directories; or,
 // when it cannot be listed for lack of descriptors or memory, its Enter step
-// carrying the failure.
-void TreeSteps::List(std::string name) {
-  Step enter(Step::Kind::Enter, std::move(name));
+// carrying the failure if `atItsTurn`, and nothing but false if not.
+bool TreeSteps::List(const std::string& name, bool atItsTurn) {
   std::vector<std::string> files;
   Frame frame;
   try {
     files = SourceFiles(dir_, settings_.FileSpecs);
     if (settings_.Recursive) frame.subdirs = dir_.ListSubdirectories();
   } catch (const InOutError& error) {
+    if (!atItsTurn) return false;
+    Step enter(Step::Kind::Enter, name);
     enter.openError = error;
     steps_.push_back(std::move(enter));
     listingFailed_ = true;
-    return;
+    return true;
   }
-  steps_.push_back(std::move(enter));
+  if (!stack_.empty()) ++stack_.back().next;
+  steps_.emplace_back(Step::Kind::Enter, name);
   for (std::string& file : files) steps_.emplace_back(Step::Kind::File, std::move(file));
   steps_.emplace_back(Step::Kind::FilesDone);
   stack_.push_back(std::move(frame));
+  return true;
 }
 
 // Makes `step` ready. False, leaving it as it was, for a file whose open

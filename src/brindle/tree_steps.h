@@ -56,8 +56,8 @@ class TreeSteps {
   };
 
   void Fill(bool front);
-  bool Advance();
-  void List(std::string name);
+  bool Advance(bool atItsTurn);
+  bool List(const std::string& name, bool atItsTurn);
   bool Open(Step& step, bool atItsTurn);
 
   const Settings settings_;

@@ -74,7 +74,7 @@ ScanFunction ScanFor(ScanKind kind) {
 
 // Slowest first, as measured; the last available one is the default. The
 // AVX-512 scan classifies a chunk in a fifth of the AVX2 scan's instructions
-// but ran about 5% slower side by side (HACKING.md), so it comes before it.
+// but ran no faster side by side (bench/README.md), so it comes before it.
 constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx512, ScanKind::Avx2,
                                ScanKind::Neon};
 

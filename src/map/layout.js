@@ -91,12 +91,23 @@ const DefaultViewOptions = { title: 15, pad: 2, minSide: 6, budget: 4000, maxDep
 
 // Lays out the view of directory `top` in a `width` x `height` map.
 // `tree.children(d)`: the children of directory d whose value is above 0,
-// largest first; `tree.value(i)`; `tree.isDirectory(i)`. Returns the
-// rectangles to draw, parents before their children, each as
-// { node, x, y, w, h, depth, open } (open: its children are drawn inside it).
+// largest first; `tree.value(i)`; `tree.isDirectory(i)`; optionally
+// `tree.chainEnd(d)`: the last of the directories from d on that each hold
+// just one directory, drawn as one rectangle with d (as file explorers
+// compact such chains).
+//
+// Returns the rectangles to draw depth first (each directory followed by
+// what is drawn inside it, largest first), each as
+// { node, head, x, y, w, h, depth, open, parent }: node is the directory or
+// module drawn, head the first directory of its chain (node itself when
+// there is no chain), open whether children are drawn inside it, parent the
+// index of the rectangle it is drawn in (-1 at the top).
 function LayoutView(tree, top, width, height, options) {
   const o = Object.assign({}, DefaultViewOptions, options || {});
+  const chainEnd = tree.chainEnd || ((d) => d);
   const drawn = [];
+  const inside = new Map(); // rectangle -> the rectangles drawn in it
+  const tops = [];
   // Breadth first, so that when the budget runs out the levels nearest the
   // top are the ones drawn.
   let queue = [{ dir: top, x: 0, y: 0, w: width, h: height, depth: 0, item: null }];
@@ -113,18 +124,39 @@ function LayoutView(tree, top, width, height, options) {
         const w = rects[4 * k + 2];
         const h = rects[4 * k + 3];
         if (w < o.minSide || h < o.minSide) continue;
-        const item = { node: kids[k], x, y, w, h, depth: area.depth + 1, open: false };
+        const dir = tree.isDirectory(kids[k]);
+        const node = dir ? chainEnd(kids[k]) : kids[k];
+        const item = { node, head: kids[k], x, y, w, h, depth: area.depth + 1, open: false, parent: -1 };
         drawn.push(item);
-        if (area.item) area.item.open = true;
+        if (area.item) {
+          area.item.open = true;
+          inside.get(area.item).push(item);
+        } else {
+          tops.push(item);
+        }
+        if (!dir) continue;
+        inside.set(item, []);
         const inner = { x: x + o.pad, y: y + o.title, w: w - 2 * o.pad, h: h - o.title - o.pad };
-        if (tree.isDirectory(kids[k]) && item.depth < o.maxDepth && inner.w >= o.minSide && inner.h >= o.minSide) {
-          next.push(Object.assign(inner, { dir: kids[k], depth: item.depth, item }));
+        if (item.depth < o.maxDepth && inner.w >= o.minSide && inner.h >= o.minSide) {
+          next.push(Object.assign(inner, { dir: node, depth: item.depth, item }));
         }
       }
     }
     queue = next;
   }
-  return drawn;
+  // Depth first, so that each rectangle is followed by those inside it: the
+  // order the keyboard goes through them and the order they are painted in.
+  const order = [];
+  const stack = tops.map((item) => [item, -1]).reverse();
+  while (stack.length > 0) {
+    const [item, parent] = stack.pop();
+    item.parent = parent;
+    const at = order.length;
+    order.push(item);
+    const kids = inside.get(item);
+    if (kids) for (let k = kids.length - 1; k >= 0; k--) stack.push([kids[k], at]);
+  }
+  return order;
 }
 
 if (typeof module === 'object' && module.exports) {

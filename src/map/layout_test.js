@@ -108,6 +108,34 @@ function MakeTree(shape) {
   };
 }
 
+// The same with chains of directories that hold one directory each drawn
+// as one rectangle.
+function MakeChainedTree(shape) {
+  const tree = MakeTree(shape);
+  tree.chainEnd = (d) => {
+    while (tree.kids[d].length === 1 && tree.kids[tree.kids[d][0]] !== null) d = tree.kids[d][0];
+    return d;
+  };
+  return tree;
+}
+
+// Depth first: each rectangle's parent is the one before it or one of that
+// one's ancestors, and lies around it.
+function CheckDepthFirst(what, drawn) {
+  drawn.forEach((item, k) => {
+    if (item.parent < 0) {
+      assert.strictEqual(item.depth, 1, `${what}: rectangle ${k} at the top`);
+      return;
+    }
+    let a = k - 1;
+    while (a >= 0 && a !== item.parent) a = drawn[a].parent;
+    assert.strictEqual(a, item.parent, `${what}: rectangle ${k} is not depth first`);
+    const p = drawn[item.parent];
+    assert.ok(p.open && item.x >= p.x && item.y >= p.y && item.x + item.w <= p.x + p.w + 1e-9 &&
+      item.y + item.h <= p.y + p.h + 1e-9, `${what}: rectangle ${k} is not inside its parent`);
+  });
+}
+
 function TestLayoutView() {
   const random = Random(7);
   const deep = (level) =>
@@ -141,6 +169,7 @@ function TestLayoutView() {
         assert.deepStrictEqual([item.x, item.y, item.w, item.h], Array.from(r.subarray(4 * j, 4 * j + 4)), `${what}: node ${k}`);
       });
     }
+    CheckDepthFirst(what, drawn);
     // Parents come before their children, so children are drawn on top.
     const order = new Map(drawn.map((item, k) => [item.node, k]));
     for (let d = 0; d < tree.count; d++) {
@@ -162,6 +191,25 @@ function TestLayoutView() {
     if (item.depth === 1 && item.w >= 4 && item.h >= 4) {
       assert.ok(smallNodes.has(item.node), `the top level's node ${item.node} is drawn`);
     }
+  }
+
+  CheckDepthFirst('the big tree', small);
+
+  // A chain of directories holding one directory each is one rectangle,
+  // named by its last directory, with that one's children inside it; a
+  // directory holding a directory and a module is no chain.
+  {
+    // 0: [1: 5, 2: [3: [4: [5: 3, 6: 4]]], 7: [8: [9: 2], 10: 1]]
+    const tree = MakeChainedTree([5, [[[3, 4]]], [[2], 1]]);
+    const drawn = LayoutView(tree, 0, 800, 600, { minSide: 0 });
+    const shown = drawn.map((item) => [item.head, item.node, item.parent]);
+    // Largest first: 2 (7, the chain 2-3-4), 1 (5), 7 (3); inside 4: 6, 5.
+    assert.deepStrictEqual(shown, [
+      [2, 4, -1], [6, 6, 0], [5, 5, 0], [1, 1, -1], [7, 7, -1], [8, 8, 4], [9, 9, 5], [10, 10, 4],
+    ]);
+    CheckDepthFirst('a chain', drawn);
+    // Inside a chain the view starts at its end: the same children.
+    assert.deepStrictEqual(LayoutView(tree, 4, 800, 600, { minSide: 0 }).map((item) => item.node), [6, 5]);
   }
 
   // A view where nothing has a value draws nothing.

@@ -12,9 +12,26 @@ namespace brindle::map {
 using report::Node;
 using report::NodeKind;
 using report::Tree;
+
 namespace {
 
-// A ratio as the log writes it, as a JSON number with no trailing zeros.
+// The largest integer a JavaScript number holds exactly, with all below it.
+constexpr int64_t kExactInScript = (int64_t{1} << 53) - 1;
+// A double holds 15 significant decimal digits without loss.
+constexpr size_t kExactDigits = 15;
+
+// A number the script reads: a JSON number while a double holds it exactly,
+// otherwise its decimal text as a string, so that the page can show it as
+// the report wrote it.
+void AppendScriptNumber(std::string& out, int64_t value) {
+  const bool exact = value <= kExactInScript && value >= -kExactInScript;
+  if (!exact) out += '"';
+  AppendJsonNumber(out, value);
+  if (!exact) out += '"';
+}
+
+// A ratio as the log writes it, as a JSON number with no trailing zeros (a
+// string where it has more digits than a double keeps).
 void AppendRatio(std::string& out, int64_t numerator, int64_t denominator) {
   std::string text = FormatRatio(numerator, denominator);
   const size_t start = text.find_first_not_of(' ');
@@ -25,7 +42,62 @@ void AppendRatio(std::string& out, int64_t numerator, int64_t denominator) {
   size_t end = text.size();
   while (text[end - 1] == '0') --end;
   if (text[end - 1] == '.') --end;
+  size_t digits = 0;
+  for (size_t i = start; i < end; ++i) digits += text[i] != '.';
+  const bool exact = digits <= kExactDigits;
+  if (!exact) out += '"';
   out.append(text, start, end - start);
+  if (!exact) out += '"';
+}
+
+void AppendField(std::string& out, const char* name, const char* kind, const char* label,
+                 const char* about) {
+  out += "{\"name\":";
+  AppendJsonString(out, name);
+  out += ",\"kind\":";
+  AppendJsonString(out, kind);
+  if (label != nullptr) {
+    out += ",\"label\":";
+    AppendJsonString(out, label);
+  }
+  if (about != nullptr) {
+    out += ",\"about\":";
+    AppendJsonString(out, about);
+  }
+}
+
+// The JSON name of the counter column of `field`.
+const char* JsonNameOf(int64_t Counters::*field) {
+  for (const CounterColumn& column : kCounterColumns) {
+    if (column.Field == field) return column.JsonName;
+  }
+  return "";
+}
+
+// The list of a node's values, in the order AppendNode writes them.
+void AppendFields(std::string& out) {
+  out += '[';
+  AppendField(out, "name", "name", nullptr, nullptr);
+  out += "},";
+  AppendField(out, "children", "children", nullptr, "number of children, -1 for a module");
+  out += "},";
+  AppendField(out, "members", "members", "Members", nullptr);
+  out += '}';
+  for (const CounterColumn& column : kCounterColumns) {
+    out += ',';
+    AppendField(out, column.JsonName, "counter", column.Label, nullptr);
+    out += '}';
+  }
+  for (const RatioColumn& column : kRatioColumns) {
+    out += ',';
+    AppendField(out, column.JsonName, "ratio", column.Label, column.About);
+    out += ",\"numerator\":";
+    AppendJsonString(out, JsonNameOf(column.Numerator));
+    out += ",\"denominator\":";
+    AppendJsonString(out, JsonNameOf(column.Denominator));
+    out += '}';
+  }
+  out += ']';
 }
 
 void AppendNode(std::string& out, const Node& node) {
@@ -34,26 +106,15 @@ void AppendNode(std::string& out, const Node& node) {
   AppendJsonNumber(out,
                    node.Kind == NodeKind::Module ? -1 : static_cast<int64_t>(node.Children.size()));
   out += ',';
-  AppendJsonNumber(out, node.Members);
+  AppendScriptNumber(out, node.Members);
   for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendJsonNumber(out, node.Counts.*column.Field);
+    AppendScriptNumber(out, node.Counts.*column.Field);
   }
   for (const RatioColumn& column : kRatioColumns) {
     out += ',';
     AppendRatio(out, node.Counts.*column.Numerator, node.Counts.*column.Denominator);
   }
-}
-
-// Replaces the template's marker line `marker` by `before`, `content`, `after`.
-void Substitute(std::string& page, std::string_view marker, std::string_view before,
-                std::string_view content, std::string_view after) {
-  const size_t at = page.find(marker);
-  if (at == std::string::npos) return;
-  std::string text;
-  text.reserve(before.size() + content.size() + after.size());
-  text.append(before).append(content).append(after);
-  page.replace(at, marker.size(), text);
 }
 
 }  // namespace
@@ -65,9 +126,11 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
   out += ",\"separator\":";
   AppendJsonString(out, std::string(1, tree.Separator));
   out += ",\"scanned\":";
-  AppendJsonNumber(out, tree.DirectoriesScanned);
+  AppendScriptNumber(out, tree.DirectoriesScanned);
   out += ",\"source\":";
   AppendJsonString(out, source);
+  out += ",\"fields\":";
+  AppendFields(out);
   out += ",\"nodes\":[";
   // Depth first without recursion: a tree may be thousands of levels deep.
   std::vector<int32_t> stack{0};
@@ -89,19 +152,39 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
 }
 
 void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
-  std::string page(kPageHtml);
-  std::string data;
-  AppendPageData(tree, source, data, base);
-  std::string scripts(kLayoutJs);
-  scripts += '\n';
-  scripts += kPageJs;
-  // The markers are in the template the build embeds; the unit test checks
-  // that each is there once.
-  Substitute(page, "<!-- brindle-map:styles -->", "<style>\n", kPageCss, "</style>");
-  Substitute(page, "<!-- brindle-map:data -->",
-             "<script id=\"brindle-data\" type=\"application/json\">", data, "</script>");
-  Substitute(page, "<!-- brindle-map:scripts -->", "<script>\n", scripts, "</script>");
-  out += page;
+  // The page is built once, in `out`, the template's pieces and what goes
+  // in place of its markers appended in turn: the data of a large tree is
+  // most of the page and is never copied. The room reserved is more than
+  // the data needs; what is not written costs no memory.
+  size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
+                kChangeModelJs.size() + kPageJs.size() + 4096;
+  for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
+  room += base.size();
+  out.reserve(out.size() + room);
+  std::string_view rest = kPageHtml;
+  // Appends the template up to `marker` and passes over it; the unit test
+  // checks that each marker is there once, in this order.
+  const auto upTo = [&](std::string_view marker) {
+    const size_t at = rest.find(marker);
+    if (at == std::string_view::npos) return false;
+    out.append(rest.substr(0, at));
+    rest.remove_prefix(at + marker.size());
+    return true;
+  };
+  if (upTo("<!-- brindle-map:styles -->"))
+    out.append("<style>\n").append(kPageCss).append("</style>");
+  if (upTo("<!-- brindle-map:data -->")) {
+    out += "<script id=\"brindle-data\" type=\"application/json\">";
+    AppendPageData(tree, source, out, base);
+    out += "</script>";
+  }
+  if (upTo("<!-- brindle-map:scripts -->")) {
+    out += "<script>\n";
+    for (std::string_view script : {kLayoutJs, kTreeModelJs, kChangeModelJs, kPageJs})
+      out.append(script).append("\n");
+    out += "</script>";
+  }
+  out.append(rest);
 }
 
 }  // namespace brindle::map

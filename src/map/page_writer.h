@@ -16,10 +16,11 @@ namespace brindle::map {
 void WritePage(const report::Tree& tree, std::string_view source, std::string& out,
                std::string_view base = {});
 
-// The tree as the page's script reads it: a JSON object whose "nodes" array
-// holds 14 values per node, in depth-first order: name, number of children
-// (-1 for a module), members, the seven counters and the four ratios of the
-// log (null where the log writes Nan).
+// The tree as the page's script reads it: a JSON object whose "fields" list
+// names the values each node has in the "nodes" array, in depth-first order:
+// name, number of children (-1 for a module), members, the seven counters
+// and the four ratios of the log (null where the log writes Nan). A number a
+// JavaScript number would not hold exactly is written as its decimal text.
 // With a `base`, the object holds it as "base".
 void AppendPageData(const report::Tree& tree, std::string_view source, std::string& out,
                     std::string_view base = {});

@@ -62,19 +62,26 @@ constexpr CounterColumn kCounterColumns[kCounterCount] = {
     {"CodeChar", 9, "code_chars", &Counters::CodeChars},
 };
 
-// A ratio column of the log: numerator per denominator, 7 wide.
+// A ratio column of the log: numerator per denominator, 7 wide; the name the
+// map's page gives it, and what it means in words.
 struct RatioColumn {
   const char* Label;
   int64_t Counters::*Numerator;
   int64_t Counters::*Denominator;
+  const char* JsonName;
+  const char* About;
 };
 constexpr size_t kRatioWidth = 7;
 constexpr size_t kRatioCount = 4;
 constexpr RatioColumn kRatioColumns[kRatioCount] = {
-    {"Cmt/CL", &Counters::CommentLines, &Counters::CodeLines},
-    {"Blk/TL", &Counters::BlankLines, &Counters::TotalLines},
-    {"Trm/CL", &Counters::Terminators, &Counters::CodeLines},
-    {"Chr/CL", &Counters::CodeChars, &Counters::CodeLines},
+    {"Cmt/CL", &Counters::CommentLines, &Counters::CodeLines, "comments_per_code",
+     "comment lines per code line"},
+    {"Blk/TL", &Counters::BlankLines, &Counters::TotalLines, "blanks_per_line",
+     "blank lines per line"},
+    {"Trm/CL", &Counters::Terminators, &Counters::CodeLines, "terminators_per_code",
+     "terminators per code line"},
+    {"Chr/CL", &Counters::CodeChars, &Counters::CodeLines, "chars_per_code",
+     "code characters per code line"},
 };
 
 // The banner's title line for this version, without its line end.

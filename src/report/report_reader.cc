@@ -164,8 +164,8 @@ class Reader {
     ++line_;
     return true;
   }
-  // Every line ends in a line feed: Read refuses a text whose last line
-  // does not before it reads a line.
+  // Every line ends in a line feed: Read leaves out a last line without one
+  // before it reads a line.
   bool Peek(size_t pos, std::string_view& line) const {
     if (pos >= text_.size()) return false;
     const char* start = text_.data() + pos;

@@ -13,13 +13,7 @@
 namespace brindle::e2e {
 namespace {
 
-// brindle-diff beside the program under test (see MapProgram in map_test.cc).
-std::string DiffProgram() {
-  const Target& target = CurrentTarget();
-  if (target.emulator.empty()) return BRINDLE_DEFAULT_DIFF;
-  return target.program.substr(0, target.program.rfind('/') + 1) +
-         (target.windows ? "brindle-diff.exe" : "brindle-diff");
-}
+std::string DiffProgram() { return CompanionProgram("brindle-diff"); }
 
 RunResult RunDiff(const TempTree& tree, std::vector<std::string> args, bool native = false,
                   const std::string& stdinPath = "") {
@@ -430,6 +424,60 @@ TEST(Diff, TheProjectsOwnHistory) {
   EXPECT_NE(r.out.find("\r\n: Directory: src/brindle\r\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\r\ntree_steps                 +"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" added\r\ntree_steps_test            +"), std::string::npos) << r.out;
+}
+
+// brindle-map --base: the page of the new report carries each node's old
+// counters and what only the old report has; the page itself is tested in
+// the browser (tests/map/browser_test.py).
+TEST(Diff, MapOfTheChange) {
+  TempTree tree;
+  tree.Write("v1/a.c", "x;\n");
+  tree.Write("v1/lib/b.c", "x;\nx;\n");
+  tree.Write("v1/lib/old.c", "x;\n");
+  tree.Write("v2/a.c", "x;\nx;\n");
+  tree.Write("v2/lib/b.c", "x;\nx;\n");
+  Count(tree, "v1", "old.log");
+  Count(tree, "v2", "new.log");
+  RunOptions options;
+  options.program = CompanionProgram("brindle-map");
+  options.args = {"--base", "old.log", "-o", "page.html", "new.log"};
+  RunResult r = RunBrindle(tree.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, Message("brindle-map: wrote page.html (2 modules in 2 directories)"));
+  // Depth first: the root, a, lib, lib/b; old.c only in the old report.
+  EXPECT_NE(
+      tree.Read("page.html")
+          .find("\"base\":{\"source\":\"old.log\",\"root\":\"v1\",\"counters\":["
+                "\"total_lines\",\"code_lines\",\"comment_lines\",\"blank_lines\","
+                "\"terminators\",\"total_chars\",\"code_chars\"],\"before\":[[1,4,4,0,0,4,8,4],"
+                "[1,1,1,0,0,1,2,1],[1,3,3,0,0,3,6,3],[0,2,2,0,0,2,4,2]],\"removed\":["
+                "[2,\"old\",0,1,1,0,0,1,2,1]]}}</script>"),
+      std::string::npos);
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } refused[] = {
+      {{"--base", "none.log", "new.log"},
+       1,
+       Message("brindle-map: cannot read none.log: No such file or directory")},
+      {{"--base", "old.log", "--json", "new.log"},
+       2,
+       Message(
+           "brindle-map: --base draws the page; brindle-diff --json writes the change as JSON") +
+           Message("Try 'brindle-map --help'.")},
+  };
+  for (const auto& c : refused) {
+    tree.Write("page.html", "the old page");
+    options.args = c.args;
+    r = RunBrindle(tree.path(), options);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.out, "") << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(tree.Read("page.html"), "the old page") << c.err;
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(ReadAhead, AFileIsCountedAsItIsAtItsTurn) {
     if (hard) {
       ASSERT_EQ(::link(tree.At("brindle.log").c_str(), tree.At("m0632.c").c_str()), 0);
     } else {
-      ASSERT_EQ(::symlink("brindle.log", tree.At("m0632.c").c_str()), 0);
+      tree.Link("m0632.c", "brindle.log");
     }
     RunResult ahead = RunBrindle(tree.path(), RunOptions{});
     ASSERT_EQ(ahead.status, 0) << ahead.out;
@@ -98,63 +98,41 @@ RunResult SmallTree(const TempTree& tree) {
   return RunBrindle(tree.path(), {"/S"});
 }
 
-// Descriptors passed on by whoever started the program take their share of
-// the limit: the files opened ahead make do with what is left, and the run
-// is complete as long as one opened at its turn would be.
-TEST(ReadAhead, DescriptorsInheritedUnderALimit) {
+// Runs short of descriptors: some passed on by whoever started the program
+// under a limit of 64 (the files opened ahead make do with what is left, and
+// the run is complete as long as one opened at its turn would be), and the
+// limit itself set as low as a run can go (below six descriptors the root
+// cannot be checked or listed, and the run says so).
+TEST(ReadAhead, RunsShortOfDescriptors) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX descriptors; nothing is opened ahead there";
   TempTree tree;
   RunResult complete = SmallTree(tree);
   ASSERT_EQ(complete.status, 0);
+  const char* const kList = "00401070";
+  const char* const kRoot = "00401080";
   struct Case {
     int inherited;
-    bool completes;
-    const char* address;  // of the failure, when it fails
+    int limit;
+    const char* failsAt;  // the failure's address; nullptr: complete
   } cases[] = {
-      {0, true, ""},  {43, true, ""},          {50, true, ""},
-      {58, true, ""}, {59, false, "00401070"}, {60, false, "00401080"},
+      {0, 64, nullptr}, {43, 64, nullptr}, {50, 64, nullptr}, {58, 64, nullptr},
+      {59, 64, kList},  {60, 64, kRoot},   {0, 4, kRoot},     {0, 5, kList},
+      {0, 6, nullptr},  {0, 7, nullptr},   {0, 8, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.inherited);
+    SCOPED_TRACE(std::to_string(c.inherited) + " inherited, limit " + std::to_string(c.limit));
     RunOptions options;
     options.args = {"/S"};
     options.inheritedFiles = c.inherited;
-    options.openFileLimit = 64;
-    EXPECT_EQ(ExpectCompleteOrOutOfFiles(RunBrindle(tree.path(), options), complete, c.address),
-              c.completes);
-  }
-}
-
-// The limit itself set as low as a run can go: below six descriptors the
-// root cannot be checked or listed, and the run says so; from six on it is
-// complete.
-TEST(ReadAhead, FewDescriptors) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX descriptors; nothing is opened ahead there";
-  TempTree tree;
-  RunResult complete = SmallTree(tree);
-  ASSERT_EQ(complete.status, 0);
-  struct Case {
-    int limit;
-    bool completes;
-    const char* address;
-  } cases[] = {
-      {4, false, "00401080"}, {5, false, "00401070"}, {6, true, ""}, {7, true, ""}, {8, true, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.limit);
-    RunOptions options;
-    options.args = {"/S"};
     options.openFileLimit = c.limit;
     RunResult r = RunBrindle(tree.path(), options);
-    EXPECT_EQ(ExpectCompleteOrOutOfFiles(r, complete, c.address), c.completes);
+    EXPECT_EQ(ExpectCompleteOrOutOfFiles(r, complete, c.failsAt ? c.failsAt : ""), !c.failsAt);
+    // The root check fails before any message of the command line.
+    if (c.failsAt == kRoot) {
+      EXPECT_EQ(r.out, ConsoleBanner() + OutOfFiles(kRoot));
+      EXPECT_EQ(r.log, LogBanner());
+    }
   }
-  // The root check fails before any message of the command line.
-  RunOptions four;
-  four.args = {"/S"};
-  four.openFileLimit = 4;
-  RunResult r = RunBrindle(tree.path(), four);
-  EXPECT_EQ(r.out, ConsoleBanner() + OutOfFiles("00401080"));
-  EXPECT_EQ(r.log, LogBanner());
 }
 
 }  // namespace

@@ -188,7 +188,15 @@ std::string RunCommand(const std::string& cwd, const std::string& command, std::
     const std::vector<std::string> words = Words(part);
     if (!words.empty() && (words[0] == "brindle" || words[0] == "brindle-diff")) {
       RunOptions options;
-      if (words[0] == "brindle-diff") options.program = BRINDLE_DEFAULT_DIFF;
+      if (words[0] == "brindle-diff") {
+        // The build's own brindle-diff, beside the program under test when an
+        // emulator runs it (aarch64 under qemu).
+        const Target& target = CurrentTarget();
+        options.program =
+            target.emulator.empty()
+                ? std::string(BRINDLE_DEFAULT_DIFF)
+                : target.program.substr(0, target.program.rfind('/') + 1) + "brindle-diff";
+      }
       bool console = true;
       for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == ">/dev/null") {

@@ -1,5 +1,5 @@
-"""brindle-map's page in a real browser: brindle on a small tree, then
-brindle-map, then headless Chromium opens the page from disk.
+"""brindle-map's page in a real browser: brindle on small trees, then
+brindle-map, then headless Chromium opens each page from disk.
 
     /usr/bin/python3 browser_test.py BRINDLE BRINDLE_MAP
 
@@ -7,6 +7,7 @@ Exits 77 (skipped) when Chromium, its driver or python3-selenium is missing,
 unless BRINDLE_REQUIRE_ALL=1 makes that a failure.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,9 +24,9 @@ FILES = {
     "empty.c": 0,  # a module of no lines: not drawn
     "lib/a.c": 5,
     "lib/net/b.c": 7,
-    "tools/gen/g.c": 4,  # tools has no files of its own
+    "tools/gen/g.c": 4,  # tools holds gen alone: the two are drawn as one
 }
-NOTES = "// a comment\n" * 2  # docs.h: 2 lines of comment, no code
+NOTES = {"docs.h": "// a comment\n" * 2}  # 2 lines of comment, no code
 FIRST_VIEW = {
     ("./docs", "module", "2"),
     ("./main", "module", "3"),
@@ -34,7 +35,6 @@ FIRST_VIEW = {
     ("./lib/a", "module", "5"),
     ("./lib/net", "directory", "7"),
     ("./lib/net/b", "module", "7"),
-    ("./tools", "directory", "4"),
     ("./tools/gen", "directory", "4"),
     ("./tools/gen/g", "module", "4"),
 }
@@ -43,6 +43,13 @@ LIB_VIEW = {
     ("./lib/net", "directory", "7"),
     ("./lib/net/b", "module", "7"),
 }
+
+# Long names in small rectangles, open directories among them.
+LABEL_FILES = dict(
+    [("configuration_of_the_whole_thing/%s_%02d.c" % ("a_rather_long_module_name" if k % 2 else "mod", k), 3 + k * 4)
+     for k in range(14)]
+    + [("%s/m%d.c" % ("subsystem_with_a_long_name_" + "x" * k, j), 20 + 15 * k + j) for k in range(8) for j in range(3)]
+    + [("a/b/c/d/%s.c" % name, 30) for name in ("first", "second")])
 
 failures = []
 
@@ -53,11 +60,47 @@ def Check(condition, message):
         print("FAILED: " + message)
 
 
+def MakePage(work, name, files, root=None, texts=None, dirs=()):
+    """A tree of `files` (name: lines of code), `texts` (name: text) and
+    empty `dirs` in work/name, counted by brindle (from `root` below it, if given) and
+    mapped by brindle-map: the page's path."""
+    top = os.path.join(work, name)
+    base = os.path.join(top, root) if root else top
+    for path, lines in files.items():
+        full = os.path.join(base, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write("x;\n" * lines)
+    for path, text in (texts or {}).items():
+        with open(os.path.join(base, path), "w") as f:
+            f.write(text)
+    for path in dirs:
+        os.makedirs(os.path.join(base, path))
+    os.makedirs(base, exist_ok=True)
+    command = [BRINDLE, "/S"] + (["root=" + root] if root else [])
+    subprocess.run(command, cwd=top, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([BRINDLE_MAP], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(top, "brindle.html")
+
+
+def Open(driver, page, address=""):
+    driver.get("file://" + page + address)
+    if address:
+        driver.refresh()
+    Painted(driver)
+
+
+def Painted(driver):
+    """Waits for the table, drawn after the map, and the next frame."""
+    driver.execute_async_script(
+        "const done = arguments[0];"
+        "setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(done)), 0);")
+
+
 def Rectangles(driver):
-    from selenium.webdriver.common.by import By
-    cells = driver.find_elements(By.CSS_SELECTOR, "#map [data-kind]")
-    return [(c.get_attribute("data-path"), c.get_attribute("data-kind"), c.get_attribute("data-total"))
-            for c in cells]
+    return [tuple(r) for r in driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-kind]')]"
+        ".map(c => [c.dataset.path, c.dataset.kind, c.dataset.total])")]
 
 
 def CheckView(driver, expected, what):
@@ -79,8 +122,475 @@ def ClickTitle(driver, cell):
         cell, -size["width"] / 2 + 6, -size["height"] / 2 + 6).click().perform()
 
 
+def Address(driver):
+    return driver.execute_script("return decodeURIComponent(location.hash)")
+
+
+def Breadcrumb(driver):
+    from selenium.webdriver.common.by import By
+    return driver.find_element(By.ID, "breadcrumb").text.replace("\n", "")
+
+
+def TableRows(driver):
+    """The table's rows, each as its cells' texts."""
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#table tbody tr')].map(r => [...r.cells].map(c => c.textContent))")
+
+
+def TestViews(browser, page):
+    """The first view, a zoom by a click, the browser's Back and Forward, an
+    address, the breadcrumb, the area's counter."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
+    driver = browser.driver
+    Open(driver, page)
+    Check(browser.Errors() == [], "console errors on load: %s" % browser.Errors())
+    loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+    Check(loaded == [], "the page loads other files: %s" % loaded)
+    CheckView(driver, FIRST_VIEW, "first view")
+    summary = driver.find_element(By.ID, "summary").text
+    Check(summary == "7 modules, 6 directories scanned (from brindle.log)", "totals: %r" % summary)
+
+    ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
+    tip = driver.find_element(By.ID, "tip")
+    Check(tip.is_displayed() and tip.text.startswith("./main") and "Cmt/CL" in tip.text, "hover: %r" % tip.text)
+
+    ClickTitle(driver, Cell(driver, "./lib"))
+    CheckView(driver, LIB_VIEW, "after a click on ./lib")
+    Check(Breadcrumb(driver) == "./lib", "breadcrumb: %r" % Breadcrumb(driver))
+    Check(Address(driver) == "#./lib", "the address after the click ends in %r" % Address(driver))
+
+    driver.back()
+    CheckView(driver, FIRST_VIEW, "back up by the browser's Back")
+    driver.forward()
+    CheckView(driver, LIB_VIEW, "forward again")
+    Open(driver, page, "#./lib/net")
+    CheckView(driver, {("./lib/net/b", "module", "7")}, "opened at #./lib/net")
+    driver.find_element(By.CSS_SELECTOR, "#breadcrumb button").click()
+    CheckView(driver, FIRST_VIEW, "back up by the breadcrumb")
+
+    # A chain of directories that hold one directory each: one strip named
+    # by the chain; a click opens its last directory, Escape goes up past it.
+    label = Cell(driver, "./tools/gen").find_element(By.TAG_NAME, "span").text
+    Check(label == "tools/gen", "the chain's strip reads %r" % label)
+    ClickTitle(driver, Cell(driver, "./tools/gen"))
+    CheckView(driver, {("./tools/gen/g", "module", "4")}, "after a click on the chain tools/gen")
+    ActionChains(driver).send_keys("\ue00c").perform()  # Escape
+    CheckView(driver, FIRST_VIEW, "up from tools/gen by Escape")
+
+    # By code lines, the module of comments alone covers no area.
+    Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
+    CheckView(driver, FIRST_VIEW - {("./docs", "module", "2")}, "area by Code")
+    Check(browser.Errors() == [], "console errors: %s" % browser.Errors())
+
+
+def TestHoverHidesNothing(browser, page):
+    """Pointing at a directory's title strip leaves what is inside it where
+    the pointer finds it."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    driver = browser.driver
+    Open(driver, page)
+    for path in [p for p, kind, _ in Rectangles(driver) if kind == "directory"]:
+        cell = Cell(driver, path)
+        size = cell.size
+        ActionChains(driver).move_to_element_with_offset(
+            cell, -size["width"] / 2 + 6, -size["height"] / 2 + 6).perform()
+        hidden = driver.execute_script("""
+          const dir = arguments[0];
+          const cells = [...document.querySelectorAll('#map .cell')];
+          return cells.filter(c => c.dataset.path.startsWith(dir + '/')).filter(c => {
+            const box = c.getBoundingClientRect();
+            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+            const found = hit && hit.closest('.cell');
+            return !found || !(found === c || found.dataset.path.startsWith(c.dataset.path + '/'));
+          }).map(c => c.dataset.path);""", path)
+        Check(hidden == [], "pointing at %s's strip hides %s" % (path, hidden))
+
+
+def TestAddresses(browser, page, root):
+    """Addresses below the root, with or without "./", and the root's own
+    path as earlier pages wrote it."""
+    driver = browser.driver
+    for address in ["#./lib/net", "#lib/net", "#%s/lib/net" % root, "#./lib/net/"]:
+        Open(driver, page, address)
+        crumb = Breadcrumb(driver)
+        Check(crumb == root + "/lib/net", "%s opens %r" % (address, crumb))
+    Open(driver, page, "#./lib/nothing")
+    Check(Breadcrumb(driver) == root + "/lib", "an address past the tree opens %r" % Breadcrumb(driver))
+    Open(driver, page)
+    ClickTitle(driver, Cell(driver, root + "/lib"))
+    Check(Address(driver) == "#./lib", "the address after a click is %r" % Address(driver))
+
+
+def Active(driver):
+    """What the keyboard is on: the rectangle's path, or the element's tag
+    and text."""
+    return driver.execute_script("""
+      const a = document.activeElement;
+      return a.dataset && a.dataset.path ? a.dataset.path : a.tagName + ':' + a.textContent.slice(0, 20);""")
+
+
+def FocusRing(driver):
+    """The focused element's outline: its style and width in pixels."""
+    return driver.execute_script("""
+      const s = getComputedStyle(document.activeElement);
+      return [s.outlineStyle, parseFloat(s.outlineWidth), document.activeElement.matches(':focus-visible')];""")
+
+
+def TestKeyboard(browser, page):
+    """The map and the table without a mouse."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    driver = browser.driver
+    Open(driver, page)
+
+    def Press(*keys):
+        ActionChains(driver).send_keys(*keys).perform()
+
+    # Tab from the top: the area's choice, then the map's first rectangle.
+    stops = []
+    for _ in range(2):
+        Press(Keys.TAB)
+        stops.append(Active(driver))
+    Check(stops[0].startswith("SELECT:") and stops[1] == "./lib", "Tab stops at %s" % stops)
+    style, width, visible = FocusRing(driver)
+    Check(style != "none" and width >= 2 and visible, "the focus ring: %s %s (visible: %s)" % (style, width, visible))
+    Check(driver.find_element("id", "tip").is_displayed(), "the focused rectangle's figures are not shown")
+    # Arrows go depth first: lib, what is in it, then the next one.
+    order = [Active(driver)]
+    for _ in range(4):
+        Press(Keys.ARROW_RIGHT)
+        order.append(Active(driver))
+    Check(order == ["./lib", "./lib/net", "./lib/net/b", "./lib/a", "./util"], "arrows go %s" % order)
+    Press(Keys.ARROW_LEFT)
+    Check(Active(driver) == "./lib/a", "left goes back to %s" % Active(driver))
+    # A new window size draws the map again, the keyboard where it was.
+    size = driver.get_window_size()
+    driver.set_window_size(size["width"] - 200, size["height"])
+    Painted(driver)
+    Check(Active(driver) == "./lib/a", "after a resize the keyboard is on %s" % Active(driver))
+    driver.set_window_size(size["width"], size["height"])
+    Painted(driver)
+    Press(Keys.END)
+    last = Active(driver)
+    Press(Keys.HOME)
+    Check(Active(driver) == "./lib" and last != "./lib", "Home and End: %s, %s" % (Active(driver), last))
+
+    # Enter zooms (a module: into its directory); Escape and Backspace go
+    # up, the keyboard back on the directory it left.
+    Press(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+    Press(Keys.ENTER)
+    CheckView(driver, {("./lib/net/b", "module", "7")}, "Enter on ./lib/net/b")
+    Check(Active(driver) == "./lib/net/b", "after Enter the keyboard is on %s" % Active(driver))
+    Press(Keys.ESCAPE)
+    CheckView(driver, LIB_VIEW, "Escape from ./lib/net")
+    Check(Active(driver) == "./lib/net", "after Escape the keyboard is on %s" % Active(driver))
+    Press(Keys.BACKSPACE)
+    CheckView(driver, FIRST_VIEW, "Backspace from ./lib")
+    Check(Active(driver) == "./lib", "after Backspace the keyboard is on %s" % Active(driver))
+
+    # Tab leaves the map for the table's headings, which sort with Enter
+    # and Space; a row zooms with Enter.
+    Painted(driver)
+    Press(Keys.TAB)
+    Check(Active(driver) == "BUTTON:Kind", "after the map Tab goes to %s" % Active(driver))
+    for _ in range(5):
+        Press(Keys.TAB)
+    Check(Active(driver) == "BUTTON:Commt", "five Tabs on: %s" % Active(driver))
+    Press(Keys.ENTER)
+    Check(TableRows(driver)[0][1] == "docs", "Enter on Commt: first %s" % TableRows(driver)[0])
+    Check(Active(driver) == "BUTTON:Commt", "after sorting the keyboard is on %s" % Active(driver))
+    Press(Keys.SPACE)
+    sorted_up = driver.execute_script("return document.querySelector('#table th.sorted').getAttribute('aria-sort')")
+    Check(sorted_up == "ascending", "Space on Commt again sorts %s" % sorted_up)
+    Press(Keys.ENTER)  # largest first again
+    rows = TableRows(driver)
+    Press(Keys.TAB * (len(rows[0]) - 5))
+    Check(Active(driver).startswith("TR:moduledocs"), "Tab reaches the first row: %s" % Active(driver))
+    for _ in rows:
+        if Active(driver).startswith("TR:directorylib"):
+            break
+        Press(Keys.TAB)
+    Press(Keys.ENTER)
+    CheckView(driver, LIB_VIEW, "Enter on the table's row of lib")
+
+
+def TestTouch(browser, page):
+    """On a touch screen a tap shows the figures; a second tap, or the
+    panel's control, zooms."""
+    from selenium.webdriver.common.by import By
+    driver = browser.driver
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+    try:
+        Open(driver, page)
+
+        def Tap(path):
+            box = driver.execute_script(
+                "const b = document.querySelector(arguments[0]).getBoundingClientRect();"
+                "return [b.left + Math.min(b.width / 2, 8), b.top + Math.min(b.height / 2, 7)];",
+                '#map [data-path="%s"]' % path)
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+                "type": "touchStart", "touchPoints": [{"x": box[0], "y": box[1]}]})
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+            Painted(driver)
+
+        tip = driver.find_element(By.ID, "tip")
+        Tap("./lib/a")
+        CheckView(driver, FIRST_VIEW, "after a tap on ./lib/a")
+        Check(tip.is_displayed() and tip.text.startswith("./lib/a\n") and "\nTotal 5\n" in tip.text,
+              "a tap on ./lib/a shows %r" % tip.text)
+        Tap("./lib/a")
+        CheckView(driver, LIB_VIEW, "after a second tap on ./lib/a")
+        Check(not tip.is_displayed(), "the figures stay after the zoom")
+        # Another rectangle: its figures; the panel's control zooms.
+        Tap("./lib/net")
+        Check(tip.text.startswith("./lib/net"), "a tap on ./lib/net shows %r" % tip.text)
+        tip.find_element(By.CSS_SELECTOR, "button.zoom").click()
+        Painted(driver)
+        CheckView(driver, {("./lib/net/b", "module", "7")}, "the panel's control on ./lib/net")
+        # A module of the directory shown: its figures, nowhere to open, and
+        # a control that closes them.
+        Tap("./lib/net/b")
+        buttons = [b.text for b in tip.find_elements(By.TAG_NAME, "button")]
+        Check(buttons == ["Close"], "the panel of ./lib/net/b offers %s" % buttons)
+        tip.find_element(By.CSS_SELECTOR, "button.close").click()
+        Check(not tip.is_displayed(), "Close leaves the figures shown")
+    finally:
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def LineBreaks(driver, element_id):
+    """The text of an element, with "|" where its lines break."""
+    return driver.execute_script("""
+      const box = document.getElementById(arguments[0]);
+      const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+      let out = '', top = null;
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (let k = 0; k < node.length; k++) {
+          const range = document.createRange();
+          range.setStart(node, k);
+          range.setEnd(node, k + 1);
+          const rect = range.getClientRects()[0];
+          if (!rect) { out += node.data[k]; continue; }
+          if (top !== null && rect.top > top + 4) out += '|';
+          top = rect.top;
+          out += node.data[k];
+        }
+      }
+      return out;""", element_id)
+
+
+def TestPhone(browser, page, root):
+    """At a phone's width the page does not scroll sideways."""
+    driver = browser.driver
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        for address in ["", "#./lib/net"]:
+            Open(driver, page, address)
+            widths = driver.execute_script(
+                "return [document.documentElement.scrollWidth, window.innerWidth,"
+                " document.querySelector('#totals').parentElement.scrollWidth,"
+                " document.querySelector('#totals').parentElement.clientWidth]")
+            # On a phone the window widens to what the page needs: compare
+            # with the screen's width, not the window's.
+            Check(widths[0] <= 390 and widths[1] == 390, "at 390 px %s the page is %s px wide" % (address, widths[:2]))
+            Check(widths[2] > widths[3], "the totals do not scroll in their box: %s" % widths)
+            title = LineBreaks(driver, "title")
+            Check("|" in title and all(re.search(r"[/ ]$", line) for line in title.split("|")[:-1]),
+                  "the title breaks as %r" % title)
+            crumb = LineBreaks(driver, "breadcrumb")
+            Check(all(line.endswith("/") for line in crumb.split("|")[:-1]), "the breadcrumb breaks as %r" % crumb)
+            legend = driver.execute_script(
+                "return [...document.querySelectorAll('#legend .caption, #legend .scale')]"
+                ".map(e => e.getClientRects().length + ':' + Math.round(e.getBoundingClientRect().height))")
+            Check(all(int(h.split(":")[1]) <= 20 for h in legend), "the legend's parts wrap: %s" % legend)
+        Check(browser.Errors() == [], "console errors at a phone's width: %s" % browser.Errors())
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def TestLabels(browser, page):
+    """Names fit their rectangles in the weight they are drawn in, are
+    shortened with an ellipsis where the whole name does not fit, and a
+    chain of directories reads as one."""
+    driver = browser.driver
+    Open(driver, page)
+    found = driver.execute_script("""
+      return [...document.querySelectorAll('#map .cell')].map(c => {
+        const box = c.getBoundingClientRect();
+        const span = c.querySelector('span');
+        const text = span ? span.getBoundingClientRect() : null;
+        return [c.dataset.path, c.dataset.name, Math.round(box.width), Math.round(box.height),
+                span ? span.textContent : null, text ? text.right : 0, box.right,
+                span ? getComputedStyle(span).fontWeight : ''];
+      });""")
+    bold = 0
+    short = 0
+    for path, name, width, height, label, right, edge, weight in found:
+        if label is None:
+            Check(width < 40 or height < 14, "%s (%d x %d) has no name" % (path, width, height))
+            continue
+        Check(right <= edge - 1, "the name %r runs %.1f px past %s" % (label, right - edge + 1, path))
+        Check(label == name or (label.endswith("\u2026") and name.startswith(label[:-1])),
+              "%s reads %r for %r" % (path, label, name))
+        bold += weight == "600"
+        short += label != name
+    Check(bold >= 5 and short >= 5, "%d bold names and %d shortened ones: the fixture shows neither" % (bold, short))
+    chain = [label for path, _, _, _, label, _, _, _ in found if path.endswith("/a/b/c/d")]
+    Check(chain == ["a/b/c/d"], "the chain a/b/c/d reads %s" % chain)
+
+
+def TestTable(browser, page, root):
+    """The table's paths are below the directory shown; sorting ranks every
+    part of it; a row zooms and brings the map into view."""
+    driver = browser.driver
+    Open(driver, page)
+    rows = TableRows(driver)
+    Check(len(rows) == 100, "%d rows, expected 50 directories and 50 modules" % len(rows))
+    Check(rows[0][:2] == ["directory", "heavy"], "the first row by Total: %s" % rows[0][:2])
+    Check(not any(r[1].startswith(root) for r in rows), "the paths repeat the root: %s" % rows[0])
+    driver.execute_script("[...document.querySelectorAll('#table th button')].find(b => b.textContent === 'Cmt/CL').click()")
+    rows = TableRows(driver)
+    modules = [r[1] for r in rows if r[0] == "module"]
+    # The most commented module of 100 code lines or more is small: among
+    # the first by size it would not be; the module of a few lines with
+    # more comments is kept out, as the page says.
+    Check(modules[:1] == ["heavy/commented"], "the first module by Cmt/CL: %s" % modules[:3])
+    Check("heavy/noisy" not in modules, "the module of 2 code lines is ranked: %s" % modules[:3])
+    note = driver.find_element("id", "table-note").text
+    Check("100 Code or more" in note, "the page says %r" % note)
+
+    driver.execute_script("window.scrollTo(0, document.body.scrollHeight)")
+    driver.execute_script("document.querySelector('#table tbody tr:nth-child(2)').click()")
+    Painted(driver)
+    top = driver.execute_script("return [document.getElementById('map').getBoundingClientRect().top, innerHeight]")
+    Check(0 <= top[0] < top[1] / 2, "after a row's click the map is at %s" % top)
+    Check(Breadcrumb(driver).startswith(root + "/heavy"), "a row's click opens %s" % Breadcrumb(driver))
+
+
+def ConsoleRow(label, values):
+    """A row of brindle's console output: the label in 24 columns, then the
+    counters right-aligned in theirs, one wider than its column after a
+    space."""
+    row = label.ljust(24)
+    for value, width in zip(values, (7, 7, 7, 7, 7, 9, 9)):
+        text = str(value)
+        row += ("" if row.endswith(" ") else " ") + text if len(text) >= width else text.rjust(width)
+    return row
+
+
+def TestExactNumbers(browser, work):
+    """Counts a double does not hold read as the report wrote them: brindle's
+    console output of one module, its numbers made larger than 2^53."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    driver = browser.driver
+    top = os.path.join(work, "big")
+    os.makedirs(top)
+    with open(os.path.join(top, "big.c"), "w") as f:
+        f.write("x;\n")
+    console = subprocess.run([BRINDLE, "/S"], cwd=top, check=True, stdout=subprocess.PIPE).stdout.decode()
+    values = [2 ** 53 + 1, 1, 2 ** 53, 0, 1, 2 ** 53 + 3, 1]
+    lines = [ConsoleRow("big", values) if line.startswith("big ") else
+             ConsoleRow(":. (1)", values) if line.startswith(":. (1)") else line
+             for line in console.split("\r\n")]
+    with open(os.path.join(top, "big.txt"), "w", newline="") as f:
+        f.write("\r\n".join(lines))
+    subprocess.run([BRINDLE_MAP, "big.txt"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    Open(driver, os.path.join(top, "brindle.html"))
+    want = ["9,007,199,254,740,993", "1", "9,007,199,254,740,992", "0", "1", "9,007,199,254,740,995", "1"]
+    shown = driver.execute_script(
+        "return [...document.querySelectorAll('#totals tbody td')].map(c => c.textContent)")
+    Check(shown[:7] == want, "the totals read %s" % shown)
+    ActionChains(driver).move_to_element(Cell(driver, "./big")).perform()
+    tip = driver.find_element("id", "tip").text
+    Check("TotChars 9,007,199,254,740,995" in tip and "Total 9,007,199,254,740,993" in tip, "the tip reads %r" % tip)
+
+
+# Two versions of a tree for brindle-map --base: main grew, util shrank,
+# lib/net/b was removed, fresh/f was added.
+OLD_FILES = {"main.c": 3, "util.c": 8, "lib/a.c": 5, "lib/net/b.c": 7}
+NEW_FILES = {"main.c": 9, "util.c": 4, "lib/a.c": 5, "fresh/f.c": 6}
+
+
+def MakeBasePage(work):
+    """The two versions counted, and the new one mapped against the old."""
+    top = os.path.join(work, "base")
+    for version, files in (("v1", OLD_FILES), ("v2", NEW_FILES)):
+        for path, lines in files.items():
+            full = os.path.join(top, version, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write("x;\n" * lines)
+        subprocess.run([BRINDLE, "/S", "root=" + version], cwd=top, check=True, stdout=subprocess.DEVNULL)
+        os.rename(os.path.join(top, "brindle.log"), os.path.join(top, version + ".log"))
+    subprocess.run([BRINDLE_MAP, "--base", "v1.log", "v2.log"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(top, "brindle.html")
+
+
+def TestBase(browser, page):
+    """The page of v2 coloured by its change since v1: the legend, a hovered
+    module's figures before and after, a removed part in the table."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
+    driver = browser.driver
+    Open(driver, page)
+    legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
+    Check(legend == "Colour: change of Total since v1.log half or less twice or more the same added",
+          "legend: %r" % legend)
+    statuses = dict(driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.dataset.status])"))
+    Check(statuses.get("v2/main") == "changed" and statuses.get("v2/fresh/f") == "added"
+          and statuses.get("v2/lib/a") == "same", "statuses: %s" % statuses)
+    colours = dict(driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.style.background])"))
+    Check(len({colours.get(p) for p in ("v2/main", "v2/util", "v2/lib/a", "v2/fresh/f")}) == 4,
+          "grew, shrank, the same and added share a colour: %s" % colours)
+
+    ActionChains(driver).move_to_element(Cell(driver, "v2/main")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check(tip.startswith("v2/main\n") and "Before After Change" in tip and "Status changed" in tip
+          and "\nTotal 3 9 +6\n" in tip, "hover on v2/main: %r" % tip)
+    ActionChains(driver).move_to_element(Cell(driver, "v2/fresh/f")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check("Status added" in tip and "\nTotal 6 +6\n" in tip, "hover on v2/fresh/f: %r" % tip)
+
+    rows = TableRows(driver)
+    Check(rows[:2] == [["directory", "lib", "changed", "12", "5", "-7", "-7", "0", "0", "-7", "-14", "-7"],
+                       ["directory", "lib/net", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"]]
+          and ["module", "lib/net/b", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"] in rows
+          and ["module", "main", "changed", "3", "9", "+6", "+6", "0", "0", "+6", "+12", "+6"] in rows,
+          "table: %s" % rows)
+    Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
+    legend = driver.find_element(By.ID, "legend").text
+    Check(legend.startswith("Colour: change of Code since v1.log"), "legend by Code: %r" % legend)
+
+
+def TestEmpty(browser, work):
+    """A report without a module: a page that says so."""
+    driver = browser.driver
+    page = MakePage(work, "none", {})
+    Open(driver, page)
+    CheckView(driver, set(), "a report without a module")
+    said = driver.find_element("id", "nothing").text
+    Check(said == "The report holds no module.", "without a module the page says %r" % said)
+
+
+def TableFiles():
+    """60 modules and 55 directories below heavy: the largest by far has few
+    comments; commented, of 100 lines, has the most of those that size."""
+    files = {"heavy/big%02d.c" % k: 500 + k for k in range(60)}
+    files.update({"heavy/d%02d/x.c" % k: 200 + k for k in range(55)})
+    texts = {"heavy/commented.c": "x;\n" * 100 + "// c\n" * 90,
+             "heavy/noisy.c": "x;\n" * 2 + "// c\n" * 20}
+    return files, texts
+
+
 def main():
-    brindle, brindle_map = (os.path.abspath(p) for p in sys.argv[1:3])
+    global BRINDLE, BRINDLE_MAP
+    BRINDLE, BRINDLE_MAP = (os.path.abspath(p) for p in sys.argv[1:3])
     try:
         headless.Find()
     except headless.Unavailable as missing:
@@ -90,81 +600,29 @@ def main():
         print("SKIPPED: the browser test: %s" % missing)
         return 77
 
-    from selenium.webdriver.common.by import By
     work = tempfile.mkdtemp(prefix="brindle-map-browser-")
     try:
-        for name, lines in FILES.items():
-            path = os.path.join(work, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write("x;\n" * lines)
-        with open(os.path.join(work, "docs.h"), "w") as f:
-            f.write(NOTES)
-        os.makedirs(os.path.join(work, "docs"))  # a directory without sources: not shown
-        subprocess.run([brindle, "/S"], cwd=work, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run([brindle_map], cwd=work, check=True)
-        page = os.path.join(work, "brindle.html")
-
+        # docs: a directory without sources, not shown.
+        page = MakePage(work, "small", FILES, texts=NOTES, dirs=["docs"])
+        root = "a-root-of-some-length/with-a-second-part-to-it"
+        rooted = MakePage(work, "rooted", FILES, root=root, texts=NOTES, dirs=["docs"])
+        labels = MakePage(work, "labels", LABEL_FILES)
+        files, texts = TableFiles()
+        table = MakePage(work, "table", files, root="project", texts=texts)
+        base = MakeBasePage(work)
         with headless.Browser() as browser:
-            driver = browser.driver
-            driver.get("file://" + page)
-            Check(browser.Errors() == [], "console errors on load: %s" % browser.Errors())
-            loaded = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
-            Check(loaded == [], "the page loads other files: %s" % loaded)
-            CheckView(driver, FIRST_VIEW, "first view")
-            Check(driver.find_element(By.ID, "summary").text.startswith("7 modules, 6 directories scanned"),
-                  "totals: %r" % driver.find_element(By.ID, "summary").text)
-
-            from selenium.webdriver.common.action_chains import ActionChains
-            ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
-            tip = driver.find_element(By.ID, "tip")
-            Check(tip.is_displayed() and tip.text.startswith("./main") and "Cmt/CL" in tip.text,
-                  "hover: %r" % tip.text)
-
-            ClickTitle(driver, Cell(driver, "./lib"))
-            CheckView(driver, LIB_VIEW, "after a click on ./lib")
-            crumb = driver.find_element(By.ID, "breadcrumb")
-            Check(crumb.text.replace("\n", "") == "./lib", "breadcrumb: %r" % crumb.text)
-
-            where = driver.execute_script("return decodeURIComponent(location.hash)")
-            Check(where == "#./lib", "the address after the click ends in %r" % where)
-
-            driver.back()
-            CheckView(driver, FIRST_VIEW, "back up by the browser's Back")
-            driver.forward()
-            CheckView(driver, LIB_VIEW, "forward again")
-            driver.get("file://" + page + "#" + "./lib/net")
-            driver.refresh()
-            CheckView(driver, {("./lib/net/b", "module", "7")}, "opened at #./lib/net")
-
-            crumb = driver.find_element(By.ID, "breadcrumb")
-            crumb.find_element(By.TAG_NAME, "button").click()
-            CheckView(driver, FIRST_VIEW, "back up by the breadcrumb")
-
-            rows = driver.find_elements(By.CSS_SELECTOR, "#table tbody tr")
-            Check(len(rows) == 11, "table rows: %d, expected 11 (4 directories, 7 modules)" % len(rows))
-            # Sorted by a click on a column heading: Commt, largest first.
-            heading = [th for th in driver.find_elements(By.CSS_SELECTOR, "#table th") if th.text == "Commt"][0]
-            heading.click()
-            first = driver.find_element(By.CSS_SELECTOR, "#table tbody tr td:nth-child(2)").text
-            Check(first == "./docs", "sorted by Commt, the first row is %r" % first)
-
-            # By code lines, the module of comments alone covers no area.
-            from selenium.webdriver.support.ui import Select
-            Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
-            CheckView(driver, FIRST_VIEW - {("./docs", "module", "2")}, "area by Code")
-            Check(browser.Errors() == [], "console errors: %s" % browser.Errors())
-
-            # A report without a module: a page that says so.
-            empty = os.path.join(work, "none")
-            os.makedirs(empty)
-            subprocess.run([brindle], cwd=empty, check=True, stdout=subprocess.DEVNULL)
-            subprocess.run([brindle_map], cwd=empty, check=True)
-            driver.get("file://" + os.path.join(empty, "brindle.html"))
-            CheckView(driver, set(), "a report without a module")
-            said = driver.find_element(By.ID, "nothing").text
-            Check(said == "The report holds no module.", "without a module the page says %r" % said)
-            Check(browser.Errors() == [], "console errors without a module: %s" % browser.Errors())
+            for test in [lambda: TestViews(browser, page), lambda: TestHoverHidesNothing(browser, page),
+                         lambda: TestAddresses(browser, rooted, root), lambda: TestKeyboard(browser, page),
+                         lambda: TestTouch(browser, page), lambda: TestPhone(browser, rooted, root),
+                         lambda: TestLabels(browser, labels), lambda: TestTable(browser, table, "project"),
+                         lambda: TestExactNumbers(browser, work), lambda: TestEmpty(browser, work),
+                         lambda: TestBase(browser, base)]:
+                try:
+                    test()
+                except Exception as error:  # one test's fault does not hide the others'
+                    Check(False, "%s: %s" % (type(error).__name__, str(error).splitlines()[0] if str(error) else ""))
+                errors = browser.Errors()
+                Check(errors == [], "console errors: %s" % errors)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

@@ -1,13 +1,13 @@
 #include "diff/json_writer.h"
 
-#include "map/json_text.h"
 #include "report/depth_first.h"
+#include "report/json_text.h"
 
 namespace brindle::diff {
 namespace {
 
-using map::AppendJsonNumber;
-using map::AppendJsonString;
+using report::AppendJsonNumber;
+using report::AppendJsonString;
 
 void AppendSide(std::string& out, bool present, const Counters& counts) {
   if (!present) {

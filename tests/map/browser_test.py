@@ -6,7 +6,6 @@ brindle-map, then headless Chromium opens each page from disk.
 Exits 77 (skipped) when Chromium, its driver or python3-selenium is missing,
 unless BRINDLE_REQUIRE_ALL=1 makes that a failure.
 """
-import json
 import os
 import re
 import shutil
@@ -266,6 +265,13 @@ def TestKeyboard(browser, page):
     Check(order == ["./lib", "./lib/net", "./lib/net/b", "./lib/a", "./util"], "arrows go %s" % order)
     Press(Keys.ARROW_LEFT)
     Check(Active(driver) == "./lib/a", "left goes back to %s" % Active(driver))
+    # A new window size draws the map again, the keyboard where it was.
+    size = driver.get_window_size()
+    driver.set_window_size(size["width"] - 200, size["height"])
+    Painted(driver)
+    Check(Active(driver) == "./lib/a", "after a resize the keyboard is on %s" % Active(driver))
+    driver.set_window_size(size["width"], size["height"])
+    Painted(driver)
     Press(Keys.END)
     last = Active(driver)
     Press(Keys.HOME)
@@ -464,30 +470,42 @@ def TestTable(browser, page, root):
     Check(Breadcrumb(driver).startswith(root + "/heavy"), "a row's click opens %s" % Breadcrumb(driver))
 
 
-def TestExactNumbers(browser, page):
-    """A count a double does not hold reads as the report wrote it."""
+def ConsoleRow(label, values):
+    """A row of brindle's console output: the label in 24 columns, then the
+    counters right-aligned in theirs, one wider than its column after a
+    space."""
+    row = label.ljust(24)
+    for value, width in zip(values, (7, 7, 7, 7, 7, 9, 9)):
+        text = str(value)
+        row += ("" if row.endswith(" ") else " ") + text if len(text) >= width else text.rjust(width)
+    return row
+
+
+def TestExactNumbers(browser, work):
+    """Counts a double does not hold read as the report wrote them: brindle's
+    console output of one module, its numbers made larger than 2^53."""
     from selenium.webdriver.common.action_chains import ActionChains
     driver = browser.driver
-    with open(page) as f:
-        text = f.read()
-    start = text.index('<script id="brindle-data" type="application/json">') + len(
-        '<script id="brindle-data" type="application/json">')
-    end = text.index("</script>", start)
-    data = json.loads(text[start:end])
-    total = [f["name"] for f in data["fields"]].index("total_lines")
-    stride = len(data["fields"])
-    for node in range(len(data["nodes"]) // stride):
-        if data["nodes"][node * stride] in (".", "main"):
-            data["nodes"][node * stride + total] = "9007199254740993"
-    big = os.path.join(os.path.dirname(page), "big.html")
-    with open(big, "w") as f:
-        f.write(text[:start] + json.dumps(data).replace("<", "\\u003c") + text[end:])
-    Open(driver, big)
-    shown = driver.execute_script("return document.querySelector('#totals tbody td').textContent")
-    Check(shown == "9,007,199,254,740,993", "the total reads %s" % shown)
-    ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
+    top = os.path.join(work, "big")
+    os.makedirs(top)
+    with open(os.path.join(top, "big.c"), "w") as f:
+        f.write("x;\n")
+    console = subprocess.run([BRINDLE, "/S"], cwd=top, check=True, stdout=subprocess.PIPE).stdout.decode()
+    values = [2 ** 53 + 1, 1, 2 ** 53, 0, 1, 2 ** 53 + 3, 1]
+    lines = [ConsoleRow("big", values) if line.startswith("big ") else
+             ConsoleRow(":. (1)", values) if line.startswith(":. (1)") else line
+             for line in console.split("\r\n")]
+    with open(os.path.join(top, "big.txt"), "w", newline="") as f:
+        f.write("\r\n".join(lines))
+    subprocess.run([BRINDLE_MAP, "big.txt"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    Open(driver, os.path.join(top, "brindle.html"))
+    want = ["9,007,199,254,740,993", "1", "9,007,199,254,740,992", "0", "1", "9,007,199,254,740,995", "1"]
+    shown = driver.execute_script(
+        "return [...document.querySelectorAll('#totals tbody td')].map(c => c.textContent)")
+    Check(shown[:7] == want, "the totals read %s" % shown)
+    ActionChains(driver).move_to_element(Cell(driver, "./big")).perform()
     tip = driver.find_element("id", "tip").text
-    Check("9,007,199,254,740,993" in tip, "the tip reads %r" % tip)
+    Check("TotChars 9,007,199,254,740,995" in tip and "Total 9,007,199,254,740,993" in tip, "the tip reads %r" % tip)
 
 
 # Two versions of a tree for brindle-map --base: main grew, util shrank,
@@ -597,7 +615,7 @@ def main():
                          lambda: TestAddresses(browser, rooted, root), lambda: TestKeyboard(browser, page),
                          lambda: TestTouch(browser, page), lambda: TestPhone(browser, rooted, root),
                          lambda: TestLabels(browser, labels), lambda: TestTable(browser, table, "project"),
-                         lambda: TestExactNumbers(browser, page), lambda: TestEmpty(browser, work),
+                         lambda: TestExactNumbers(browser, work), lambda: TestEmpty(browser, work),
                          lambda: TestBase(browser, base)]:
                 try:
                     test()

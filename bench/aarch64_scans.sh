@@ -74,6 +74,8 @@ QEMU_LD_PREFIX=$sysroot LD_LIBRARY_PATH=$lib qemu-aarch64 "$build/bench/brindle_
 median() { awk -v name="KernelMix/$1_median" '$1 == name { print $4 }' "$build/kernel_mix.txt"; }
 neon=$(median neon)
 scalar=$(median scalar)
-[ -n "$neon" ] && [ -n "$scalar" ] || die "no medians for both scans in $build/kernel_mix.txt"
+if [ -z "$neon" ] || [ -z "$scalar" ]; then
+  die "no medians for both scans in $build/kernel_mix.txt"
+fi
 awk -v n="$neon" -v s="$scalar" \
   'BEGIN { printf "\nneon/scalar CPU time (medians): %.3f; NEON counts %.2f times as fast under qemu\n", n / s, s / n }'

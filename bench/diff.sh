@@ -16,6 +16,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 script=diff.sh
 # shellcheck source=bench/linux_source.sh
 source "$top/bench/linux_source.sh"
+# shellcheck source=bench/median.sh
+. "$top/bench/median.sh"
 runs=${BRINDLE_BENCH_RUNS:-5}
 cpu=${BRINDLE_BENCH_CPU:-9}
 [ -x /usr/bin/time ] || { echo "diff.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
@@ -54,10 +56,12 @@ measure() {
     # time(1) puts "Command exited with non-zero status 1" before its figures.
     times+=("$(tail -n 1 "$work/time")")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v name="$name" -v runs="$runs" -v out="$(wc -l <"$work/out")" '
-    { t[NR] = $1; if ($2 > m) m = $2 }
-    END { printf "%-22s median %.3f s of %d runs, peak RSS %.1f MB, %d lines of output\n",
-                 name, t[int((NR + 1) / 2)], runs, m / 1024, out }'
+  local wall peak
+  wall=$(printf '%s\n' "${times[@]}" | cut -d ' ' -f 1 | median)
+  peak=$(printf '%s\n' "${times[@]}" | cut -d ' ' -f 2 | sort -n | tail -n 1)
+  awk -v name="$name" -v wall="$wall" -v runs="$runs" -v peak="$peak" -v out="$(wc -l <"$work/out")" \
+    'BEGIN { printf "%-22s median %.3f s of %d runs, peak RSS %.1f MB, %d lines of output\n",
+                    name, wall, runs, peak / 1024, out }'
 }
 measure "identical, console" "$work/old.log" "$work/old.log"
 measure "changed, console" "$work/old.log" "$work/new.log"

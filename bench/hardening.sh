@@ -11,6 +11,8 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/median.sh
+. "$top/bench/median.sh"
 root=${BRINDLE_BUILD_ROOT:-$top/build}
 rounds=${BRINDLE_BENCH_ROUNDS:-7}
 cpu=${BRINDLE_BENCH_CPU:-$(($(nproc) - 1))}
@@ -50,14 +52,12 @@ awk '
       if (on == "" || off == "") continue
       print name, "ratio", on / off; print name, "ON", on / 1e6; print name, "OFF", off / 1e6
     }
-  }' "$out" | sort -k1,1 -k2,2 -k3,3g | awk '
-  { v[$1 " " $2, ++n[$1 " " $2]] = $3; names[$1] = 1 }
-  function median(key,   c) { c = n[key]; return c % 2 ? v[key, (c + 1) / 2] : (v[key, c / 2] + v[key, c / 2 + 1]) / 2 }
+  }' "$out" | medians | awk '
+  { m[$1, $2] = $3; low[$1, $2] = $4; high[$1, $2] = $5; names[$1] = 1 }
   END {
     for (name in names) {
-      k = name " ratio"; c = n[k]
-      printf "%-16s %10.1f %10.1f %8.4f    %.4f..%.4f\n", name, median(name " ON"), median(name " OFF"),
-             median(k), v[k, int(c / 4) + 1], v[k, int((3 * c + 3) / 4)]
+      printf "%-16s %10.1f %10.1f %8.4f    %.4f..%.4f\n", name, m[name, "ON"], m[name, "OFF"],
+             m[name, "ratio"], low[name, "ratio"], high[name, "ratio"]
     }
   }' | sort
 echo "MB/s (medians); ratio hardened/plain of each round: median, middle half; $rounds rounds, core $cpu"

@@ -30,6 +30,8 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/median.sh
+. "$top/bench/median.sh"
 cache=${BRINDLE_BENCH_CACHE:-$HOME/.cache/brindle-bench}
 runs=${BRINDLE_BENCH_RUNS:-7}
 cpu=${BRINDLE_BENCH_CPU:-$(($(nproc) - 1))}
@@ -131,14 +133,9 @@ for ((r = 1; r <= runs; r++)); do
 done
 "$floor" files0  # warm again for what follows
 
-# The median of the numbers on standard input, one a line.
-middle() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
 # The median of one column (3 wall, 4 user, 5 system) of a mode's command.
-median() {
-  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv | middle
+column_median() {
+  awk -F, -v m="$1" -v n="$2" -v c="$3" '$1 == m && $2 == n { print $c }' rounds.csv | median
 }
 
 # name wall user system peak-KB, from one run under /usr/bin/time.
@@ -176,12 +173,12 @@ for mode in "${modes[@]}"; do
     read -r name wall user sys rss <<<"$line"
     case $name in
       brindle | wc | floor | floor-ahead*)
-        [ -n "$(median "$mode" "$name" 3)" ] || continue
+        [ -n "$(column_median "$mode" "$name" 3)" ] || continue
         peak=-
         [ "$mode" = warm ] && [ "$rss" != - ] && peak=$(printf '%.1f' "$(div "$rss" 1024)")
         printf '%-14s %-5s %8.3f %8.3f %8.3f %12s  %s\n' "$name" "$mode" \
-          "$(median "$mode" "$name" 3)" "$(median "$mode" "$name" 4)" \
-          "$(median "$mode" "$name" 5)" "$peak" "median of $runs rounds" ;;
+          "$(column_median "$mode" "$name" 3)" "$(column_median "$mode" "$name" 4)" \
+          "$(column_median "$mode" "$name" 5)" "$peak" "median of $runs rounds" ;;
       *)
         [ "$mode" = warm ] || continue
         printf '%-14s %-5s %8.3f %8.3f %8.3f %12.1f  %s\n' "$name" "$mode" "$wall" "$user" \
@@ -198,7 +195,7 @@ ratio() {
   awk -F, -v ma="$ma" -v mb="$mb" -v a="$2" -v b="$3" '
     $1 == ma && $2 == a { x[++i] = $3 }
     $1 == mb && $2 == b { y[++j] = $3 }
-    END { for (k = 1; k <= i && k <= j; k++) print x[k] / y[k] }' rounds.csv | middle
+    END { for (k = 1; k <= i && k <= j; k++) print x[k] / y[k] }' rounds.csv | median
 }
 echo
 printf '%-24s %8s %8s  %s\n' "wall time ratio" warm cold "(median of the rounds' ratios)"
@@ -220,7 +217,7 @@ if [ "${BRINDLE_BENCH_COLD:-1}" != 0 ]; then
   printf '%-24s %8.2f\n' "floor-ahead$window" "$(ratio cold/warm "floor-ahead$window" floor)"
   printf '%-24s %8.2f\n' "wc -l" "$(ratio cold/warm wc wc)"
 fi
-brindle_wall=$(median warm brindle 3)
+brindle_wall=$(column_median warm brindle 3)
 for line in "${results[@]}"; do
   read -r name wall _ <<<"$line"
   case $name in

@@ -19,13 +19,15 @@ using namespace perf;
 
 // 100,000 tiny files in 1,000 directories, walked with recursion on: the
 // listing, sorting, opening and reporting of every file, the report going to
-// /dev/null and to the log in the scratch directory.
+// /dev/null (to a file in the scratch directory in the smoke run, which as a
+// test touches no file of the system's) and to the log in the scratch
+// directory.
 void Walk(benchmark::State& state) {
-  constexpr int kDirs = 1000;
+  static const int kDirs = Smoke() ? 10 : 1000;
   constexpr int kFilesPerDir = 100;
   static size_t bytes = 0;
   static const fs::path root = [] {
-    fs::path top = ScratchDir().path() / "tree";
+    fs::path top = ScratchDir() / "tree";
     const char* const kExtensions[] = {".c", ".h", ".cpp"};
     for (int d = 0; d < kDirs; ++d) {
       fs::path dir = top / ("d" + std::to_string(d / 100)) / ("s" + std::to_string(d));
@@ -39,11 +41,12 @@ void Walk(benchmark::State& state) {
     return top;
   }();
   fs::path saved = fs::current_path();
-  fs::current_path(ScratchDir().path());
+  fs::current_path(ScratchDir());
   std::cout.flush();
   std::fflush(stdout);
   int console = ::dup(STDOUT_FILENO);
-  int null = ::open("/dev/null", O_WRONLY);
+  const std::string sink = Smoke() ? (ScratchDir() / "console").string() : "/dev/null";
+  int null = ::open(sink.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(null, STDOUT_FILENO);
   ::close(null);
   Settings settings;

@@ -25,6 +25,8 @@ function(brindle_layer target)
   file(MAKE_DIRECTORY ${published})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${published}/${folder} SYMBOLIC)
   add_library(${target} STATIC ${ARG_SOURCES})
+  # The layer checks (tests/CMakeLists.txt) must name every layer.
+  set_property(GLOBAL APPEND PROPERTY BRINDLE_LAYERS ${target})
   target_include_directories(${target} PUBLIC ${published})
   # PUBLIC: the programs, tests and benchmarks that link a layer are built
   # and linked hardened too.

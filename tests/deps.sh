@@ -42,6 +42,14 @@ nodejs                      command node nodejs
 chromium                    command chromium
 chromium-driver             command chromedriver
 python3-selenium            python selenium
+# The linters and the formatter of the test command (tests/lint.sh), which
+# lint the files git tracks.
+git                         command git
+clang-format                command clang-format
+clang-tidy                  command run-clang-tidy
+shellcheck                  command shellcheck
+pyflakes3                   command pyflakes3
+eslint                      command eslint
 END
 
 root=${BRINDLE_DEPS_ROOT:-}

@@ -11,16 +11,10 @@ page=$1
 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 emulator=("${@:3}")
 
-missing() {
-  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
-    echo "FAILED: $1 is not installed" >&2
-    exit 1
-  fi
-  echo "SKIPPED: $1 is not installed"
-  exit 77
-}
-command -v mandoc >/dev/null || missing mandoc
-command -v groff >/dev/null || missing groff
+# shellcheck source=tests/missing.sh
+. "$(dirname "$0")/missing.sh"
+command -v mandoc >/dev/null || missing "mandoc is not installed"
+command -v groff >/dev/null || missing "groff is not installed"
 
 status=0
 lint=$(mandoc -T lint -W style "$page" 2>&1) || status=1

@@ -145,6 +145,7 @@ lint_deb() {
   # strip step went missing.
   local bad
   bad=$(grep -E '^[EW]: |: hardening-|: binary-has-unneeded-section' <<<"$report" | cut -d' ' -f3 | sort -u || true)
+  # shellcheck disable=SC2086  # one word a tag
   [ -z "$bad" ] || fail "lintian tags on $(basename "$deb"):" $bad
 }
 
@@ -271,7 +272,7 @@ check_deb() {
 }
 
 check_zip() {
-  local package=$1 objdump=$2 emulator=$3
+  local package=$1 objdump=$2 emulator=("${@:3}")
   name=$(basename "$package" .zip)
   [[ "$name" == brindle-*-win64 ]] || fail "file name: $(basename "$package")"
   version=${name#brindle-}
@@ -305,10 +306,10 @@ check_zip() {
   # Without its relocations Windows cannot move the program, marks or not.
   "$objdump" -h "$tmp/root/$name/brindle.exe" | grep -q ' \.reloc ' ||
     fail "brindle.exe has no .reloc section"
-  program=($emulator "$tmp/root/$name/brindle.exe")
-  map=($emulator "$tmp/root/$name/brindle-map.exe")
-  diff_program=($emulator "$tmp/root/$name/brindle-diff.exe")
-  sep='\'
+  program=("${emulator[@]}" "$tmp/root/$name/brindle.exe")
+  map=("${emulator[@]}" "$tmp/root/$name/brindle-map.exe")
+  diff_program=("${emulator[@]}" "$tmp/root/$name/brindle-diff.exe")
+  sep=\\
 }
 
 run_program() {

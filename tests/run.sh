@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds Brindle and runs every test: installs what the tests need (see
-# tests/deps.sh), then the presets of CMakePresets.json (configure, build,
-# test): the release build, the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows build under Wine, the aarch64 build
-# under qemu (its line counter also built by Clang), and a minute of fuzzing.
-# The presets run side by side, each into its log in build/logs/; the Windows
-# and aarch64 tests wait for the release build, whose end-to-end suite they
-# run against brindle.exe and the aarch64 brindle.
+# tests/deps.sh), then the presets of CMakePresets.json side by side, each
+# into its log in build/logs/: the release build, the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the aarch64 line counter
+# built by Clang, and a minute of fuzzing, each by its workflow preset; and
+# the Windows build under Wine and the aarch64 build under qemu, which run the
+# release build's end-to-end suite against brindle.exe and the aarch64
+# brindle, so their tests start once both their own build and the release
+# build are done. That ordering is what a workflow preset cannot say.
 #
 #   BRINDLE_JOBS        parallel jobs of each preset (default: half the processors)
 #   BRINDLE_DEPS=check  only says what is missing, installing nothing, and goes on
@@ -27,46 +28,72 @@ logs=$top/build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# Configures, builds and tests one preset into its log; "$logs/<preset>.built"
-# says its build is done, "$logs/<preset>.failed" that it failed. With a
-# second argument, the tests wait until that preset is built.
-preset() {
-  local name=$1 after=${2:-} start=$SECONDS log=$logs/$1.log
-  if cmake --preset "$name" >"$log" 2>&1 && cmake --build --preset "$name" >>"$log" 2>&1; then
-    touch "$logs/$name.built"
-    while [ -n "$after" ] && [ ! -e "$logs/$after.built" ]; do
-      if [ -e "$logs/$after.failed" ]; then
-        echo "FAILED: $name: its tests need the $after build, which failed"
-        touch "$logs/$name.failed"
-        return 1
-      fi
-      sleep 1
-    done
-    if ctest --preset "$name" >>"$log" 2>&1; then
-      echo "passed: $name ($((SECONDS - start)) s)"
-      # The fuzzer's closing figures, with the inputs each scan checked.
-      [ "$name" != fuzz ] || grep -E '^(Done|stat::)|per scan' "$log" | sed 's/^[0-9]*: //' || true
-      return 0
-    fi
-  fi
-  touch "$logs/$name.failed"
-  echo "FAILED: $name ($((SECONDS - start)) s); the end of $log:"
-  tail -n 60 "$log"
-  return 1
+declare -A task_of started built
+failed=0
+
+# start <task> <preset> <command...>: runs the command in the background
+# into the preset's log.
+start() {
+  local task=$1 name=$2
+  shift 2
+  "$@" >>"$logs/$name.log" 2>&1 &
+  task_of[$!]="$task $name"
+}
+build() { cmake --preset "$1" && cmake --build --preset "$1"; }
+
+passed() {
+  echo "passed: $1 ($((SECONDS - ${started[$1]})) s)"
+  # The fuzzer's closing figures, with the inputs each scan checked.
+  [ "$1" != fuzz ] || grep -E '^(Done|stat::)|per scan' "$logs/fuzz.log" | sed 's/^[0-9]*: //' || true
+}
+failure() {
+  failed=1
+  echo "FAILED: $1 ($((SECONDS - ${started[$1]})) s); the end of $logs/$1.log:"
+  tail -n 60 "$logs/$1.log"
 }
 
-pids=()
-preset release & pids+=($!)
-preset windows release & pids+=($!)
-preset aarch64 release & pids+=($!)
-preset aarch64-clang & pids+=($!)
-preset sanitize & pids+=($!)
-preset fuzz & pids+=($!)
-failed=0
-for pid in "${pids[@]}"; do
-  wait "$pid" || failed=1
+for name in release windows aarch64; do
+  started[$name]=$SECONDS
+  start build "$name" build "$name"
 done
-# One closing line over every preset's ctest run, e.g. "312 passed, 0 failed".
+for name in sanitize aarch64-clang fuzz; do
+  started[$name]=$SECONDS
+  start workflow "$name" cmake --workflow --preset "$name"
+done
+
+# Each task that ends starts what waited for it.
+while [ ${#task_of[@]} -gt 0 ]; do
+  status=0
+  wait -n -p ended || status=$?
+  read -r task name <<<"${task_of[$ended]}"
+  unset "task_of[$ended]"
+  case $task in
+    build)
+      if [ $status -ne 0 ]; then
+        failure "$name"
+        built[$name]=failed
+      else
+        built[$name]=yes
+        [ "$name" != release ] || start test release ctest --preset release
+      fi
+      for cross in windows aarch64; do
+        if [ "${built[$cross]:-}" = yes ] && [ "${built[release]:-}" = yes ]; then
+          built[$cross]=testing
+          start test "$cross" ctest --preset "$cross"
+        elif [ "${built[$cross]:-}" = yes ] && [ "${built[release]:-}" = failed ]; then
+          built[$cross]=skipped
+          failed=1
+          echo "FAILED: $cross: its tests need the release build, which failed"
+        fi
+      done
+      ;;
+    test | workflow)
+      if [ $status -eq 0 ]; then passed "$name"; else failure "$name"; fi
+      ;;
+  esac
+done
+
+# One closing line over every preset's ctest summary, e.g. "312 passed, 0 failed".
 passed=0 failures=0
 while read -r _ _ _ fails _ _ _ _ total; do
   passed=$((passed + total - fails)) failures=$((failures + fails))

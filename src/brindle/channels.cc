@@ -7,7 +7,7 @@ namespace {
 
 // Console text is gathered up to this size unless standard output is a
 // terminal, where every write shows at once.
-constexpr size_t kConsoleBuffer = 64 * 1024;
+constexpr size_t kConsoleBuffer = size_t{64} * 1024;
 
 constexpr char kLogName[] = "brindle.log";
 

@@ -4,44 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "brindle/tree_steps.h"
+#include "support/temp_tree.h"
 
 namespace brindle {
 
 namespace fs = std::filesystem;
 
-class Tree {
+// The kit's tree, and the walk of it.
+class Tree : public test::TempTree {
  public:
-  Tree() {
-    path_ = fs::temp_directory_path() / ("brindle-steps-" + std::to_string(std::rand()) + "-" +
-                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(path_);
-  }
-  ~Tree() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << bytes;
-  }
-  fs::path At(const std::string& relative) const { return path_ / relative; }
   Settings Walk(bool recursive) const {
     Settings settings;
-    settings.RootDir = path_.string();
+    settings.RootDir = path();
     settings.Recursive = recursive;
     return settings;
   }
-
- private:
-  fs::path path_;
 };
 
 // The steps as text: "[" entering, "]" leaving, "|" the end of the files.

@@ -36,14 +36,14 @@ void CountText(benchmark::State& state, const std::string& text) {
 }
 
 void CLikeBuffer(benchmark::State& state) {
-  static const std::string text = CLikeText(16 << 20);
+  static const std::string text = CLikeText(Sized(16 << 20));
   CountText(state, text);
 }
 BENCHMARK(CLikeBuffer)->Unit(benchmark::kMillisecond);
 
 // The same text through each scan this build and processor have.
 void KernelMix(benchmark::State& state, ScanKind kind) {
-  static const std::string text = KernelMixText(64 << 20);
+  static const std::string text = KernelMixText(Sized(64 << 20));
   const ScanKind fastest = ActiveScan();
   UseScan(kind);
   CountText(state, text);
@@ -128,22 +128,22 @@ std::string Repeated(const std::string& unit, size_t size) {
 }
 
 void StarSlashLine(benchmark::State& state) {
-  static const std::string text = Repeated("*/x", 50'000'000);
+  static const std::string text = Repeated("*/x", Sized(50'000'000));
   CountText(state, text);
 }
 BENCHMARK(StarSlashLine)->Unit(benchmark::kMillisecond);
 
 void SlashStarLine(benchmark::State& state) {
-  static const std::string text = Repeated("/*", 50'000'000);
+  static const std::string text = Repeated("/*", Sized(50'000'000));
   CountText(state, text);
 }
 BENCHMARK(SlashStarLine)->Unit(benchmark::kMillisecond);
 
 // One 100 MB file through CountFile: the reads from the page cache included.
 void CodeFile(benchmark::State& state) {
-  constexpr size_t kSize = 100'000'000;
+  static const size_t kSize = Sized(100'000'000);
   static const std::string path = [] {
-    fs::path file = ScratchDir().path() / "big.c";
+    fs::path file = ScratchDir() / "big.c";
     WriteFile(file, CLikeText(kSize, 2));
     return file.string();
   }();

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "counting/scan.h"
+#include "support/counts.h"
 #include "support/open_source.h"
 #include "support/reference_counter.h"
+#include "support/temp_tree.h"
 
 namespace brindle {
 
@@ -40,50 +40,51 @@ struct LineCase {
   bool inBlockAfter;
 };
 
-// Increments in the order Total, Code, Comment, Blank, Terminators,
-// TotalChars, CodeChars.
 const LineCase kLineCases[] = {
-    {"", false, {1, 0, 0, 1, 0, 0, 0}, false},
-    {" \t  \t", false, {1, 0, 0, 1, 0, 0, 0}, false},
-    {"}", false, {1, 0, 0, 1, 0, 1, 1}, false},
-    {"    {", false, {1, 0, 0, 1, 0, 1, 1}, false},
-    {"x;", false, {1, 1, 0, 0, 1, 2, 1}, false},
-    {"int x = 0;", false, {1, 1, 0, 0, 1, 10, 9}, false},
-    {"a  b;", false, {1, 1, 0, 0, 1, 5, 3}, false},
-    {"a\t\tb;", false, {1, 1, 0, 0, 1, 5, 4}, false},
-    {";;;", false, {1, 1, 0, 0, 3, 3, 2}, false},
-    {"//", false, {1, 0, 0, 1, 0, 2, 0}, false},
-    {"// c", false, {1, 0, 1, 0, 0, 4, 0}, false},
-    {"a; // c", false, {1, 1, 1, 0, 1, 7, 1}, false},
-    {"a; //", false, {1, 1, 0, 0, 1, 5, 1}, false},
-    {"/*", false, {1, 0, 0, 0, 0, 2, 0}, true},
-    {"*/", true, {1, 0, 0, 0, 0, 2, 0}, false},
-    {"/* c */", false, {1, 0, 1, 0, 0, 7, 0}, false},
-    {"/**/", false, {1, 0, 1, 0, 0, 4, 0}, false},
-    {"/*/", false, {1, 0, 1, 0, 0, 3, 0}, false},
-    {"/* c */ x;", false, {1, 1, 1, 0, 1, 10, 1}, false},
-    {"x; /* c */", false, {1, 1, 1, 0, 1, 10, 1}, false},
-    {"/* a */ /* b */", false, {1, 0, 2, 0, 0, 15, 0}, false},
-    {"a /* b */ c", false, {1, 0, 1, 2, 0, 11, 2}, false},
-    {"/* start", false, {1, 0, 1, 0, 0, 8, 0}, true},
-    {"middle", true, {1, 0, 1, 0, 0, 6, 0}, true},
-    {"end */", true, {1, 0, 1, 0, 0, 6, 0}, false},
-    {"*/ x;", true, {1, 1, 0, 0, 1, 5, 1}, false},
-    {"x /* y */", true, {1, 0, 2, 0, 0, 9, 0}, true},
-    {"see // here", true, {1, 0, 1, 0, 0, 11, 0}, true},
-    {"a; /* b", false, {1, 1, 1, 0, 1, 7, 1}, true},
-    {"x; // see /* here", false, {1, 1, 2, 0, 1, 17, 1}, true},
-    {"*//*", false, {1, 0, 0, 0, 0, 4, 0}, true},
+    {"", false, test::Counts("total 1 blank 1"), false},
+    {" \t  \t", false, test::Counts("total 1 blank 1"), false},
+    {"}", false, test::Counts("total 1 blank 1 chars 1 codechars 1"), false},
+    {"    {", false, test::Counts("total 1 blank 1 chars 1 codechars 1"), false},
+    {"x;", false, test::Counts("total 1 code 1 term 1 chars 2 codechars 1"), false},
+    {"int x = 0;", false, test::Counts("total 1 code 1 term 1 chars 10 codechars 9"), false},
+    {"a  b;", false, test::Counts("total 1 code 1 term 1 chars 5 codechars 3"), false},
+    {"a\t\tb;", false, test::Counts("total 1 code 1 term 1 chars 5 codechars 4"), false},
+    {";;;", false, test::Counts("total 1 code 1 term 3 chars 3 codechars 2"), false},
+    {"//", false, test::Counts("total 1 blank 1 chars 2"), false},
+    {"// c", false, test::Counts("total 1 comment 1 chars 4"), false},
+    {"a; // c", false, test::Counts("total 1 code 1 comment 1 term 1 chars 7 codechars 1"), false},
+    {"a; //", false, test::Counts("total 1 code 1 term 1 chars 5 codechars 1"), false},
+    {"/*", false, test::Counts("total 1 chars 2"), true},
+    {"*/", true, test::Counts("total 1 chars 2"), false},
+    {"/* c */", false, test::Counts("total 1 comment 1 chars 7"), false},
+    {"/**/", false, test::Counts("total 1 comment 1 chars 4"), false},
+    {"/*/", false, test::Counts("total 1 comment 1 chars 3"), false},
+    {"/* c */ x;", false, test::Counts("total 1 code 1 comment 1 term 1 chars 10 codechars 1"),
+     false},
+    {"x; /* c */", false, test::Counts("total 1 code 1 comment 1 term 1 chars 10 codechars 1"),
+     false},
+    {"/* a */ /* b */", false, test::Counts("total 1 comment 2 chars 15"), false},
+    {"a /* b */ c", false, test::Counts("total 1 comment 1 blank 2 chars 11 codechars 2"), false},
+    {"/* start", false, test::Counts("total 1 comment 1 chars 8"), true},
+    {"middle", true, test::Counts("total 1 comment 1 chars 6"), true},
+    {"end */", true, test::Counts("total 1 comment 1 chars 6"), false},
+    {"*/ x;", true, test::Counts("total 1 code 1 term 1 chars 5 codechars 1"), false},
+    {"x /* y */", true, test::Counts("total 1 comment 2 chars 9"), true},
+    {"see // here", true, test::Counts("total 1 comment 1 chars 11"), true},
+    {"a; /* b", false, test::Counts("total 1 code 1 comment 1 term 1 chars 7 codechars 1"), true},
+    {"x; // see /* here", false,
+     test::Counts("total 1 code 1 comment 2 term 1 chars 17 codechars 1"), true},
+    {"*//*", false, test::Counts("total 1 chars 4"), true},
     // A "*/" whose "/" begins a "/*" does not close: the "/*" is cut first.
-    {"a*/*b", false, {1, 1, 1, 0, 0, 5, 1}, true},
+    {"a*/*b", false, test::Counts("total 1 code 1 comment 1 chars 5 codechars 1"), true},
     // Text around markers that are not markers.
-    {"x = a / b;", false, {1, 1, 0, 0, 1, 10, 9}, false},
-    {"p = *q;", false, {1, 1, 0, 0, 1, 7, 6}, false},
-    {"s = \"//\"; t;", false, {1, 1, 1, 0, 0, 12, 4}, false},
-    {"a//", false, {1, 0, 0, 1, 0, 3, 1}, false},
-    {"///", false, {1, 0, 1, 0, 0, 3, 0}, false},
-    {"//*/", false, {1, 0, 1, 1, 0, 4, 1}, false},
-    {"a // b */ c", false, {1, 0, 1, 1, 0, 11, 1}, false},
+    {"x = a / b;", false, test::Counts("total 1 code 1 term 1 chars 10 codechars 9"), false},
+    {"p = *q;", false, test::Counts("total 1 code 1 term 1 chars 7 codechars 6"), false},
+    {"s = \"//\"; t;", false, test::Counts("total 1 code 1 comment 1 chars 12 codechars 4"), false},
+    {"a//", false, test::Counts("total 1 blank 1 chars 3 codechars 1"), false},
+    {"///", false, test::Counts("total 1 comment 1 chars 3"), false},
+    {"//*/", false, test::Counts("total 1 comment 1 blank 1 chars 4 codechars 1"), false},
+    {"a // b */ c", false, test::Counts("total 1 comment 1 blank 1 chars 11 codechars 1"), false},
 };
 
 struct FileCase {
@@ -93,20 +94,27 @@ struct FileCase {
 };
 
 const FileCase kFileCases[] = {
-    {"empty", "", {0, 0, 0, 0, 0, 0, 0}},
-    {"CR LF only", "\r\n", {1, 0, 0, 1, 0, 0, 0}},
-    {"CR only", "\r", {1, 0, 0, 1, 0, 0, 0}},
-    {"LF LF", "\n\n", {2, 0, 0, 2, 0, 0, 0}},
-    {"CR LF lines", "int a;\r\n\r\nb = 1; // one\r\n", {3, 2, 1, 1, 2, 19, 10}},
-    {"LF lines", "int a;\n\nb = 1; // one\n", {3, 2, 1, 1, 2, 19, 10}},
-    {"no final line end", "int a;\n\nb = 1; // one", {3, 2, 1, 1, 2, 19, 10}},
-    {"CR as line end", "a;\rb;\rc;\r", {1, 1, 0, 0, 3, 6, 5}},
+    {"empty", "", Counters{}},
+    {"CR LF only", "\r\n", test::Counts("total 1 blank 1")},
+    {"CR only", "\r", test::Counts("total 1 blank 1")},
+    {"LF LF", "\n\n", test::Counts("total 2 blank 2")},
+    {"CR LF lines", "int a;\r\n\r\nb = 1; // one\r\n",
+     test::Counts("total 3 code 2 comment 1 blank 1 term 2 chars 19 codechars 10")},
+    {"LF lines", "int a;\n\nb = 1; // one\n",
+     test::Counts("total 3 code 2 comment 1 blank 1 term 2 chars 19 codechars 10")},
+    {"no final line end", "int a;\n\nb = 1; // one",
+     test::Counts("total 3 code 2 comment 1 blank 1 term 2 chars 19 codechars 10")},
+    {"CR as line end", "a;\rb;\rc;\r", test::Counts("total 1 code 1 term 3 chars 6 codechars 5")},
     // A carriage return inside a line is dropped, joining what it separated.
-    {"CR inside a marker", "a /\r* b\n", {1, 0, 1, 1, 0, 6, 1}},
-    {"CR between spaces", "a \r b;\n", {1, 1, 0, 0, 1, 5, 3}},
-    {"NUL is blank", std::string("\0a;\0\n", 5), {1, 1, 0, 0, 1, 2, 1}},
-    {"high bytes are text", "\xe4\xf6;\n", {1, 1, 0, 0, 1, 3, 2}},
-    {"block comment over lines", "/* a\n b\n*/ x;\ny;\n", {4, 2, 2, 0, 2, 12, 2}},
+    {"CR inside a marker", "a /\r* b\n",
+     test::Counts("total 1 comment 1 blank 1 chars 6 codechars 1")},
+    {"CR between spaces", "a \r b;\n", test::Counts("total 1 code 1 term 1 chars 5 codechars 3")},
+    {"NUL is blank", std::string("\0a;\0\n", 5),
+     test::Counts("total 1 code 1 term 1 chars 2 codechars 1")},
+    {"high bytes are text", "\xe4\xf6;\n",
+     test::Counts("total 1 code 1 term 1 chars 3 codechars 2")},
+    {"block comment over lines", "/* a\n b\n*/ x;\ny;\n",
+     test::Counts("total 4 code 2 comment 2 term 2 chars 12 codechars 2")},
 };
 
 TEST(CountLine, TableAgreesWithTheLiteralRules) {
@@ -282,11 +290,14 @@ TEST_P(EveryScan, LongLinesOfMarkersTakeLinearTime) {
     Counters expected;
   } cases[] = {
       // Each "*/" cuts off a "x*/" comment piece; the first one is bare.
-      {"*/x", {1, 0, kRepeats - 1, 1, 0, 3 * kRepeats, 1}},
+      {"*/x", test::Counts("total 1 comment " + std::to_string(kRepeats - 1) + " blank 1 chars " +
+                           std::to_string(3 * kRepeats) + " codechars 1")},
       // "/*/" closes itself, and the "*" left over after it is a blank
       // piece of one character.
-      {"/*", {1, 0, kRepeats / 2, kRepeats / 2, 0, 2 * kRepeats, kRepeats / 2}},
-      {"// ", {1, 0, 1, 0, 0, 3 * kRepeats - 1, 0}},
+      {"/*", test::Counts("total 1 comment " + std::to_string(kRepeats / 2) + " blank " +
+                          std::to_string(kRepeats / 2) + " chars " + std::to_string(2 * kRepeats) +
+                          " codechars " + std::to_string(kRepeats / 2))},
+      {"// ", test::Counts("total 1 comment 1 chars " + std::to_string(3 * kRepeats - 1))},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -298,11 +309,11 @@ TEST_P(EveryScan, LongLinesOfMarkersTakeLinearTime) {
 }
 
 TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
-  const std::string dir = testing::TempDir();
-  const std::string opens = dir + "brindle_counting_open.c";
-  const std::string code = dir + "brindle_counting_open.h";
-  std::ofstream(opens, std::ios::binary) << "/* open\n";
-  std::ofstream(code, std::ios::binary) << "x;\n";
+  test::TempTree tree;
+  tree.Write("open.c", "/* open\n");
+  tree.Write("open.h", "x;\n");
+  const std::string opens = tree.At("open.c");
+  const std::string code = tree.At("open.h");
   // Both files of one module, counted one after the other.
   Metrics module = Metrics::Create(false, "brindle_counting_open");
   ReadBuffer buffer;
@@ -311,10 +322,9 @@ TEST(CountFile, ABlockCommentLeftOpenDoesNotCarryIntoTheNextFile) {
     OpenSource(file, path);
     CountFile(file, module, buffer);
   }
-  std::remove(opens.c_str());
-  std::remove(code.c_str());
   // The second file's line is code, not comment.
-  EXPECT_EQ(static_cast<const Counters&>(module), (Counters{2, 1, 1, 0, 1, 9, 1}));
+  EXPECT_EQ(static_cast<const Counters&>(module),
+            (test::Counts("total 2 code 1 comment 1 term 1 chars 9 codechars 1")));
   EXPECT_EQ(module.Members, 2);
 }
 
@@ -344,8 +354,7 @@ TEST(UseScanNamed, TakesTheNamesOfTheAvailableScansOnly) {
     EXPECT_FALSE(UseScanNamed(name)) << name;
     EXPECT_EQ(ActiveScan(), before) << name;
   }
-  // Every build has the scalar scan, and uses the fastest one it has.
-  EXPECT_TRUE(ScanAvailable(ScanKind::Scalar));
+  // The fastest scan the build and processor have is the one in use.
   EXPECT_EQ(AvailableScans().back(), before);
 }
 

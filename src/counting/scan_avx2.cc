@@ -30,7 +30,8 @@ BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* s) {
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
   ChunkMasks m;
   for (int k = 0; k < kChunkSize / 32; ++k) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * k));
+    __m256i v =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * static_cast<ptrdiff_t>(k)));
     const int shift = 32 * k;
 #define BRINDLE_BITS(eq) \
   (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(eq))) << shift)

@@ -14,7 +14,7 @@ TEST(ParseArguments, Accepted) {
     std::string report;
     std::string output;
     bool json;
-    std::string base = "";
+    std::string base{};  // a default, so the cases without one need not name it
   } cases[] = {
       {{}, "brindle.log", "brindle.html", false},
       {{"--json"}, "brindle.log", "-", true},

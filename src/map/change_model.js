@@ -76,9 +76,10 @@ function ChangeModel(base, tree) {
     return found;
   }
 
-  // A signed change as the page shows it: "+1,234", "-17", "0".
+  // A signed change as the page shows it: "+1,234", "-17", "0" (never
+  // "-0", which a removed part's nothing would give).
   const numberFormat = new Intl.NumberFormat('en-US');
-  const changeText = (v) => (v > 0 ? '+' : '') + numberFormat.format(v);
+  const changeText = (v) => (v === 0 ? '0' : (v > 0 ? '+' : '') + numberFormat.format(v));
 
   return {
     source: base.source,

@@ -57,6 +57,7 @@ function TestStatusAndChange() {
   assert.strictEqual(m.changeText(1234), '+1,234');
   assert.strictEqual(m.changeText(-17), '-17');
   assert.strictEqual(m.changeText(0), '0');
+  assert.strictEqual(m.changeText(-0), '0');
 }
 
 // Removed parts below a directory, with their paths from it, at any depth.

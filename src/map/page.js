@@ -2,7 +2,7 @@
 // and the table of the parts below the directory shown, and answers the
 // mouse, the keyboard and touch. The tree it draws is tree_model.js's, laid
 // out by layout.js.
-/* global TreeModel */
+/* global TreeModel, ChangeModel, Top */
 (function () {
   'use strict';
 
@@ -19,6 +19,8 @@
   const data = JSON.parse(document.getElementById('brindle-data').textContent);
   performance.mark('brindle-map:parsed');
   const tree = TreeModel(data);
+  // A page drawn with --base: the change against the old report.
+  const change = data.base ? ChangeModel(data.base, tree) : null;
   performance.mark('brindle-map:tree');
 
   const { counters, ratios, isDirectory, parent } = tree;
@@ -30,58 +32,96 @@
   const TOTAL = tree.counterIndex('total_lines');
   let area = TOTAL;
 
+  // A scale of 101 colours through `stops` ([place from 0 to 1, [r, g, b]]),
+  // and its look as a CSS gradient.
+  function Palette(stops) {
+    const colours = [];
+    for (let k = 0; k <= 100; k++) {
+      const t = k / 100;
+      let s = 1;
+      while (s < stops.length - 1 && stops[s][0] < t) s++;
+      const [t0, c0] = stops[s - 1];
+      const [t1, c1] = stops[s];
+      const f = (t - t0) / (t1 - t0);
+      const mix = (j) => Math.round(c0[j] + (c1[j] - c0[j]) * f);
+      colours.push(`rgb(${mix(0)},${mix(1)},${mix(2)})`);
+    }
+    return {
+      at: (t) => colours[Math.round(Math.min(Math.max(t, 0), 1) * 100)],
+      gradient: `linear-gradient(to right, ${stops.map(([t, c]) => `rgb(${c}) ${t * 100}%`).join(', ')})`,
+    };
+  }
+  // A legend: its caption, then a scale and swatches.
+  function Legend(box, caption, bar, scale, swatches) {
+    const part = (cls, ...content) => {
+      const span = document.createElement('span');
+      span.className = cls;
+      span.append(...content);
+      return span;
+    };
+    const barEl = part('bar');
+    barEl.style.background = bar;
+    const keys = swatches.map(([colour, text]) => {
+      const swatch = part('swatch');
+      swatch.style.background = colour;
+      return part('key', swatch, ` ${text}`);
+    });
+    box.setAttribute('aria-label', caption);
+    box.replaceChildren(part('caption', caption), part('scale', part('key', `${scale[0]} `, barEl, ` ${scale[1]}`), ...keys));
+  }
+
   // The colour of each rectangle, and the legend that explains it: kept
-  // together, so another colouring can take their place.
-  const colouring = (function CommentColouring() {
+  // together, so that each colouring brings its own.
+  function CommentColouring() {
     // By comment lines per code line, from none to one comment line for
     // every two of code and above (C sources mostly lie between 0.1 and
     // 0.4); grey where a node has no code lines.
     const by = tree.ratioIndex('comments_per_code');
     const TOP = 0.5;
-    const STOPS = [
+    const palette = Palette([
       [0, [215, 48, 39]],
       [0.25, [252, 141, 89]],
       [0.5, [254, 224, 139]],
       [0.75, [145, 207, 96]],
       [1, [26, 152, 80]],
-    ];
+    ]);
     const NO_CODE = '#b0b0b0';
-    const palette = [];
-    for (let k = 0; k <= 100; k++) {
-      const t = k / 100;
-      let s = 1;
-      while (s < STOPS.length - 1 && STOPS[s][0] < t) s++;
-      const [t0, c0] = STOPS[s - 1];
-      const [t1, c1] = STOPS[s];
-      const f = (t - t0) / (t1 - t0);
-      const mix = (j) => Math.round(c0[j] + (c1[j] - c0[j]) * f);
-      palette.push(`rgb(${mix(0)},${mix(1)},${mix(2)})`);
-    }
     return {
       colour(i) {
         const r = tree.ratio(i, by);
-        if (Number.isNaN(r)) return NO_CODE;
-        return palette[Math.round(Math.min(Math.max(r / TOP, 0), 1) * 100)];
+        return Number.isNaN(r) ? NO_CODE : palette.at(r / TOP);
       },
       legend(box) {
-        const part = (cls, ...content) => {
-          const span = document.createElement('span');
-          span.className = cls;
-          span.append(...content);
-          return span;
-        };
-        const bar = part('bar');
-        bar.style.background = `linear-gradient(to right, ${STOPS.map(([t, c]) => `rgb(${c}) ${t * 100}%`).join(', ')})`;
-        const swatch = part('swatch');
-        swatch.style.background = NO_CODE;
         const { label, about } = ratios[by];
-        box.setAttribute('aria-label', `Colour: ${label}, ${about}`);
-        box.append(
-          part('caption', `Colour: ${label}, ${about}`),
-          part('scale', part('key', '0 ', bar, ` ${TOP} and more`), part('key', swatch, ' no code')));
+        Legend(box, `Colour: ${label}, ${about}`, palette.gradient, ['0', `${TOP} and more`], [[NO_CODE, 'no code']]);
       },
     };
-  })();
+  }
+
+  // With --base: by how much the area's counter grew (orange) or shrank
+  // (blue) against the old report, half as much and twice as much at the
+  // ends of the scale, grey where it stayed the same; added parts green.
+  function ChangeColouring() {
+    const palette = Palette([
+      [0, [33, 102, 172]],
+      [0.25, [103, 169, 207]],
+      [0.5, [224, 224, 224]],
+      [0.75, [244, 165, 130]],
+      [1, [202, 0, 32]],
+    ]);
+    const ADDED = '#1a9850';
+    return {
+      colour(i) {
+        if (change.status(i) === 'added') return ADDED;
+        return palette.at((Math.min(Math.max(change.growth(i, area), -1), 1) + 1) / 2);
+      },
+      legend(box) {
+        Legend(box, `Colour: change of ${counters[area].label} since ${change.source}`, palette.gradient,
+          ['half or less', 'twice or more'], [[palette.at(0.5), 'the same'], [ADDED, 'added']]);
+      },
+    };
+  }
+  const colouring = change ? ChangeColouring() : CommentColouring();
 
   // The children of each directory worth drawing, largest first, per counter.
   const sortedKids = new Map();
@@ -153,6 +193,7 @@
         `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}" style="left:${item.x}px;` +
           `top:${item.y}px;width:${item.w}px;height:${item.h}px;background:${colouring.colour(i)}` +
           `" data-path="${escape(tree.pathOf(i))}" data-kind="${kindOf(i)}" data-total="${value(i, TOTAL)}"` +
+          (change ? ` data-status="${change.status(i)}"` : '') +
           ` data-i="${i}" data-name="${escape(name)}" tabindex="${k === stop ? 0 : -1}">` +
           (label ? `<span>${escape(label)}</span>` : '') +
           '</div>');
@@ -211,7 +252,8 @@
     el('title').replaceChildren('Map of ', pathParts(splitPath(tree.root)));
     el('summary').textContent =
       `${plural(tree.membersText(0), 'module', 'modules')}, ` +
-      `${plural(String(tree.scanned), 'directory', 'directories')} scanned (from ${tree.source})`;
+      `${plural(String(tree.scanned), 'directory', 'directories')} scanned (from ${tree.source})` +
+      (change ? `, coloured by the change since ${change.source} (root ${change.root})` : '');
     const head = el('totals').tHead.rows[0];
     const row = el('totals').tBodies[0].rows[0];
     counters.forEach((f, c) => {
@@ -222,6 +264,23 @@
       head.insertCell().outerHTML = `<th title="${escape(f.about)}">${escape(f.label)}</th>`;
       row.insertCell().textContent = tree.ratioText(0, r);
     });
+    if (change) {
+      // The root's counters in the old report and their change, below the
+      // new ones.
+      head.insertCell(0).outerHTML = '<th></th>';
+      row.insertCell(0).outerHTML = '<th>now</th>';
+      const rows = [
+        ['before', (c) => change.beforeText(0, c)],
+        ['change', (c) => change.changeText(change.change(0, c))],
+      ];
+      for (const [label, text] of rows) {
+        const tr = el('totals').tBodies[0].insertRow();
+        tr.insertCell().outerHTML = `<th>${label}</th>`;
+        counters.forEach((f, c) => {
+          tr.insertCell().textContent = text(c);
+        });
+      }
+    }
   }
 
   function drawAreaChoice() {
@@ -233,6 +292,7 @@
     select.addEventListener('change', () => {
       area = Number(select.value);
       tableSort = { column: columnOf(area), down: true };
+      colouring.legend(el('legend'));
       drawMap();
       drawTable();
     });
@@ -293,6 +353,10 @@
   }
 
   function drawTable() {
+    if (change) {
+      drawChangeTable();
+      return;
+    }
     el('largest-where').replaceChildren(pathParts(splitPath(tree.pathOf(current))));
     const table = el('table');
     const head = table.tHead.rows[0];
@@ -332,6 +396,119 @@
     }
     table.replaceChild(body, table.tBodies[0]);
   }
+  // With --base, the table lists the largest changes below the directory
+  // shown, by the area's counter, the parts only the old report has among
+  // them: each row's kind, path, status, the area's counter before and
+  // after, and the change of every counter. A click on a heading orders
+  // the rows by that column.
+  let changeSort = { column: -1, down: true }; // -1: by the size of the change
+  function changeColumns() {
+    const label = counters[area].label;
+    return [
+      { label: 'Kind', text: (r) => r.kind },
+      { label: 'Path', path: true, text: (r) => r.path },
+      { label: 'Status', text: (r) => r.status },
+      { label: `${label} before`, key: (r) => r.before(area), text: (r) => r.beforeText(area) },
+      { label: `${label} after`, key: (r) => r.after(area), text: (r) => r.afterText(area) },
+    ].concat(counters.map((f, c) => ({
+      label: f.label, about: `change of ${f.label}`, key: (r) => r.change(c), text: (r) => change.changeText(r.change(c)),
+    })));
+  }
+  function changeRows() {
+    const size = (r) => Math.abs(r.change(area));
+    const nodeRow = (i) => ({
+      target: i,
+      directory: isDirectory(i),
+      kind: kindOf(i),
+      path: tree.relativePath(i, current),
+      status: change.status(i),
+      before: (c) => change.before(i, c),
+      beforeText: (c) => change.beforeText(i, c),
+      after: (c) => value(i, c),
+      afterText: (c) => tree.valueText(i, c),
+      change: (c) => change.change(i, c),
+    });
+    const partRow = (part) => ({
+      target: part.anchor,
+      directory: part.directory,
+      kind: part.directory ? 'directory' : 'module',
+      path: part.pathFrom,
+      status: 'removed',
+      before: (c) => part.before[c],
+      beforeText: (c) => part.before[c].toLocaleString('en-US'),
+      after: () => 0,
+      afterText: () => '',
+      change: (c) => -part.before[c],
+    });
+    const found = tree.firstBelow(current, (i) => Math.abs(change.change(i, area)), true, LARGEST,
+      (i) => change.status(i) !== 'same');
+    const gone = change.removedBelow(current).map(partRow);
+    // Larger changes first; equal ones as the tree has them, then the
+    // removed parts.
+    const first = (a, b) => size(a) > size(b) || (size(a) === size(b) && a.order < b.order);
+    const rows = [];
+    for (const [nodes, directory] of [[found.directories, true], [found.modules, false]]) {
+      const top = Top(LARGEST, first);
+      nodes.forEach((i) => top.offer({ ...nodeRow(i), order: i }));
+      gone.forEach((r, k) => {
+        if (r.directory === directory) top.offer({ ...r, order: tree.count + k });
+      });
+      rows.push(...top.sorted());
+    }
+    return rows;
+  }
+  function drawChangeTable() {
+    el('largest-where').replaceChildren(pathParts(splitPath(tree.pathOf(current))));
+    const columns = changeColumns();
+    const table = el('table');
+    const head = table.tHead.rows[0];
+    head.replaceChildren();
+    columns.forEach((column, k) => {
+      const th = document.createElement('th');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = column.label;
+      if (column.about) button.title = column.about;
+      if (k === changeSort.column) {
+        th.className = changeSort.down ? 'sorted' : 'sorted up';
+        th.setAttribute('aria-sort', changeSort.down ? 'descending' : 'ascending');
+      }
+      button.addEventListener('click', () => {
+        const same = changeSort.column === k;
+        changeSort = { column: k, down: same ? !changeSort.down : Boolean(column.key) };
+        drawChangeTable();
+        table.tHead.rows[0].cells[k].firstChild.focus();
+      });
+      th.appendChild(button);
+      head.appendChild(th);
+    });
+    const rows = changeRows();
+    const column = columns[changeSort.column];
+    if (column) {
+      const order = (a, b) => {
+        const x = column.key ? column.key(a) : column.text(a);
+        const y = column.key ? column.key(b) : column.text(b);
+        const o = x < y ? -1 : x > y ? 1 : 0;
+        return changeSort.down ? -o : o;
+      };
+      rows.sort(order);
+    }
+    el('table-note').textContent =
+      `The largest changes by ${counters[area].label} since ${change.source}, removed parts included.`;
+    el('table-note').hidden = false;
+    const body = document.createElement('tbody');
+    for (const r of rows) {
+      const tr = body.insertRow();
+      tr.tabIndex = 0;
+      tr.dataset.i = r.target;
+      for (const column of columns) {
+        const td = tr.insertCell();
+        if (column.path) td.append(pathParts(splitPath(column.text(r))));
+        else td.textContent = column.text(r);
+      }
+    }
+    table.replaceChild(body, table.tBodies[0]);
+  }
   // A row zooms to its directory (a module's own), and the map comes into
   // view with it.
   function zoomFromTable(row) {
@@ -351,40 +528,66 @@
     }
   });
 
+  // The directory a rectangle opens: a directory itself, a module's own.
+  const targetOf = (i) => (isDirectory(i) ? i : parent[i]);
+
   // The figures of a node: beside the pointer, beside a rectangle the
   // keyboard is on, or, after a tap, held open with a control that zooms.
   let pinned = -1;
   function showTip(i, x, y, pin) {
-    const rows = [['Kind', kindOf(i)], ['Members', tree.membersText(i)]];
-    counters.forEach((f, c) => rows.push([f.label, tree.valueText(i, c)]));
-    ratios.forEach((f, r) => rows.push([f.label, tree.ratioText(i, r)]));
+    // With --base, each counter before, after and its change.
+    let columns = null;
+    const rows = [['Kind', kindOf(i)]];
+    if (change) {
+      columns = ['', 'Before', 'After', 'Change'];
+      rows.push(['Status', change.status(i)]);
+      counters.forEach((f, c) => {
+        rows.push([f.label, change.beforeText(i, c), tree.valueText(i, c), change.changeText(change.change(i, c))]);
+      });
+    } else {
+      rows.push(['Members', tree.membersText(i)]);
+      counters.forEach((f, c) => rows.push([f.label, tree.valueText(i, c)]));
+      ratios.forEach((f, r) => rows.push([f.label, tree.ratioText(i, r)]));
+    }
     const path = document.createElement('div');
     path.className = 'path';
     path.append(pathParts(splitPath(tree.pathOf(i))));
     const table = document.createElement('table');
-    for (const [label, v] of rows) {
+    if (columns) {
+      const tr = table.createTHead().insertRow();
+      for (const label of columns) {
+        const th = document.createElement('th');
+        th.textContent = label;
+        tr.appendChild(th);
+      }
+    }
+    for (const [label, ...values] of rows) {
       const tr = table.insertRow();
       const th = document.createElement('th');
       th.textContent = label;
       tr.appendChild(th);
-      tr.insertCell().textContent = v;
+      for (const v of values) tr.insertCell().textContent = v;
     }
     tipEl.replaceChildren(path, table);
     pinned = pin ? i : -1;
     tipEl.classList.toggle('pinned', Boolean(pin));
     if (pin) {
-      const target = isDirectory(i) ? i : parent[i];
-      const zoom = document.createElement('button');
-      zoom.type = 'button';
-      zoom.className = 'zoom';
-      zoom.textContent = isDirectory(i) ? `Open ${tree.shownName(i)}` : `Open its directory, ${tree.shownName(target)}`;
-      zoom.addEventListener('click', () => zoomTo(target));
+      const target = targetOf(i);
+      // A module of the directory shown has nowhere to open.
+      if (target !== current) {
+        const zoom = document.createElement('button');
+        zoom.type = 'button';
+        zoom.className = 'zoom';
+        zoom.textContent = isDirectory(i) ? `Open ${tree.shownName(i)}` : `Open its directory, ${tree.shownName(target)}`;
+        zoom.addEventListener('click', () => zoomTo(target));
+        tipEl.append(zoom);
+      }
       const close = document.createElement('button');
       close.type = 'button';
       close.className = 'close';
       close.textContent = 'Close';
       close.addEventListener('click', hideTip);
-      tipEl.append(zoom, close);
+      tipEl.append(close);
     }
     tipEl.hidden = false;
     const box = tipEl.getBoundingClientRect();
@@ -401,8 +604,6 @@
 
   const cellOf = (target) => (target instanceof Element ? target.closest('.cell') : null);
   const nodeOf = (cell) => Number(cell.getAttribute('data-i'));
-  // The directory a rectangle opens: a directory itself, a module's own.
-  const targetOf = (i) => (isDirectory(i) ? i : parent[i]);
 
   mapEl.addEventListener('mousemove', (event) => {
     if (pinned >= 0) return;

@@ -157,7 +157,7 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
   // most of the page and is never copied. The room reserved is more than
   // the data needs; what is not written costs no memory.
   size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
-                kPageJs.size() + 4096;
+                kChangeModelJs.size() + kPageJs.size() + 4096;
   for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
   room += base.size();
   out.reserve(out.size() + room);
@@ -180,7 +180,7 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
   }
   if (upTo("<!-- brindle-map:scripts -->")) {
     out += "<script>\n";
-    for (std::string_view script : {kLayoutJs, kTreeModelJs, kPageJs})
+    for (std::string_view script : {kLayoutJs, kTreeModelJs, kChangeModelJs, kPageJs})
       out.append(script).append("\n");
     out += "</script>";
   }

@@ -8,6 +8,7 @@
 
 #include "map/json_text.h"
 #include "map/page_assets.h"
+#include "support/counts.h"
 
 namespace brindle::map {
 
@@ -30,9 +31,11 @@ Tree TwoModules(const std::string& name) {
   tree.DirectoriesScanned = 1;
   const int32_t a = tree.AddChild(0, NodeKind::Module, name);
   const int32_t b = tree.AddChild(0, NodeKind::Module, "b");
-  tree.Nodes[static_cast<size_t>(a)].Counts = Counters{15, 10, 3, 2, 7, 300, 232};
-  tree.Nodes[static_cast<size_t>(b)].Counts = Counters{10, 0, 8, 2, 0, 300, 0};
-  tree.Nodes[0].Counts = Counters{25, 10, 11, 4, 7, 600, 232};
+  tree.Nodes[static_cast<size_t>(a)].Counts =
+      test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
+  tree.Nodes[static_cast<size_t>(b)].Counts = test::Counts("total 10 comment 8 blank 2 chars 300");
+  tree.Nodes[0].Counts =
+      test::Counts("total 25 code 10 comment 11 blank 4 term 7 chars 600 codechars 232");
   for (auto& node : tree.Nodes) node.Members = 1;
   tree.Nodes[0].Members = 2;
   return tree;
@@ -80,8 +83,9 @@ TEST(PageData, ExactNumbers) {
   tree.Nodes[0].Name = ".";
   const int32_t a = tree.AddChild(0, NodeKind::Module, "a");
   tree.Nodes[static_cast<size_t>(a)].Members = kLargest + 2;
-  tree.Nodes[static_cast<size_t>(a)].Counts =
-      Counters{kLargest, 1, kLargest + 2, 0, INT64_MAX, 3, 1000000000000000};
+  tree.Nodes[static_cast<size_t>(a)].Counts = test::Counts(
+      "total 9007199254740991 code 1 comment 9007199254740993 term 9223372036854775807 "
+      "chars 3 codechars 1000000000000000");
   tree.Nodes[0].Members = tree.Nodes[static_cast<size_t>(a)].Members;
   tree.Nodes[0].Counts = tree.Nodes[static_cast<size_t>(a)].Counts;
   std::string out;

@@ -6,20 +6,14 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/counts.h"
 
 namespace brindle {
 namespace {
 
-Metrics Counted(bool summary, const std::string& name, int64_t total, int64_t code, int64_t comment,
-                int64_t blank, int64_t terminators, int64_t chars, int64_t codeChars) {
+Metrics Counted(bool summary, const std::string& name, const Counters& counts) {
   Metrics m = Metrics::Create(summary, name);
-  m.TotalLines = total;
-  m.CodeLines = code;
-  m.CommentLines = comment;
-  m.BlankLines = blank;
-  m.Terminators = terminators;
-  m.TotalChars = chars;
-  m.CodeChars = codeChars;
+  static_cast<Counters&>(m) = counts;
   return m;
 }
 
@@ -27,8 +21,11 @@ std::string Sep() { return std::string(1, kPathSeparator); }
 
 TEST(MetricsAdd, SummariesBringTheirMembersOthersCountOnce) {
   Metrics dir = Metrics::Create(true, "lib");
-  Metrics module = Counted(false, "foo", 15, 10, 3, 2, 7, 300, 232);
-  Metrics sub = Counted(true, "sub", 5, 3, 1, 1, 3, 90, 60);
+  Metrics module =
+      Counted(false, "foo",
+              test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232"));
+  Metrics sub = Counted(
+      true, "sub", test::Counts("total 5 code 3 comment 1 blank 1 term 3 chars 90 codechars 60"));
   sub.Members = 4;
   dir.Add(module);
   dir.Add(sub);
@@ -49,15 +46,19 @@ struct RowCase {
 };
 
 TEST(MetricsReport, Rows) {
-  auto summary = [](std::string name, int64_t members) {
-    Metrics m = Counted(true, std::move(name), 54, 30, 16, 8, 26, 930, 472);
+  auto summary = [](const std::string& name, int64_t members) {
+    Metrics m = Counted(
+        true, name,
+        test::Counts("total 54 code 30 comment 16 blank 8 term 26 chars 930 codechars 472"));
     m.Members = members;
     return m;
   };
   const RowCase cases[] = {
-      {"module", Counted(false, "foo", 15, 10, 3, 2, 7, 300, 232),
+      {"module",
+       Counted(false, "foo",
+               test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232")),
        "foo                          15     10      3      2      7      300      232\r\n"},
-      {"module of empty files", Counted(false, "empty", 0, 0, 0, 0, 0, 0, 0),
+      {"module of empty files", Counted(false, "empty", Counters{}),
        "empty                         0      0      0      0      0        0        0\r\n"},
       {"summary of the root", summary(".", 4),
        ":. (4)                       54     30     16      8     26      930      472\r\n\r\n"},
@@ -67,41 +68,49 @@ TEST(MetricsReport, Rows) {
        ": (2)                        54     30     16      8     26      930      472\r\n\r\n"},
       {"summary without members", summary(".", 0), ""},
       {"label of exactly 24 characters",
-       Counted(false, "abcdefghijklmnopqrstuvwx", 1, 0, 0, 1, 0, 0, 0),
+       Counted(false, "abcdefghijklmnopqrstuvwx", test::Counts("total 1 blank 1")),
        "abcdefghijklmnopqrstuvwx      1      0      0      1      0        0        0\r\n"},
       {"label of 25 characters pushes the row",
-       Counted(false, "abcdefghijklmnopqrstuvwxy", 1, 0, 0, 1, 0, 0, 0),
+       Counted(false, "abcdefghijklmnopqrstuvwxy", test::Counts("total 1 blank 1")),
        "abcdefghijklmnopqrstuvwxy      1      0      0      1      0        0        0\r\n"},
-      {"empty base name", Counted(false, "", 1, 1, 0, 0, 1, 2, 1),
+      {"empty base name",
+       Counted(false, "", test::Counts("total 1 code 1 term 1 chars 2 codechars 1")),
        "                              1      1      0      0      1        2        1\r\n"},
       // A number as wide as its field or wider gets one space before it,
       // unless the text before it already ends with one.
       {"wide numbers are written in full, each after a space",
-       Counted(false, "big", 1000000, 10000000, 0, 0, 0, 123456789, 1234567890),
+       Counted(false, "big",
+               test::Counts("total 1000000 code 10000000 chars 123456789 codechars 1234567890")),
        "big                     1000000 10000000      0      0      0 123456789 1234567890\r\n"},
       // A whole operating-system tree holds more than 2^32 characters.
-      {"counters beyond 32 bits", Counted(false, "os", 0, 0, 0, 0, 0, 5000000000, 4294967296),
+      {"counters beyond 32 bits",
+       Counted(false, "os", test::Counts("chars 5000000000 codechars 4294967296")),
        "os                            0      0      0      0      0 5000000000 4294967296\r\n"},
-      {"negative numbers", Counted(false, "neg", -5, 0, 0, 0, -123456, INT64_MIN, -1234567),
+      {"negative numbers",
+       Counted(false, "neg",
+               test::Counts("total -5 term -123456 chars -9223372036854775808 codechars -1234567")),
        "neg                          -5      0      0      0 -123456 -9223372036854775808 -1234567\r\n"},
       {"a wide first number after a padded label needs no space",
-       Counted(false, "m", 10000000, 0, 0, 0, 0, 0, 0),
+       Counted(false, "m", test::Counts("total 10000000")),
        "m                       10000000      0      0      0      0        0        0\r\n"},
       {"a wide first number after a full label",
-       Counted(false, "abcdefghijklmnopqrstuvwx", 1234567, 0, 0, 0, 0, 0, 0),
+       Counted(false, "abcdefghijklmnopqrstuvwx", test::Counts("total 1234567")),
        "abcdefghijklmnopqrstuvwx 1234567      0      0      0      0        0        0\r\n"},
       {"a label ending in a space needs none more",
-       Counted(false, "abcdefghijklmnopqrstuvw ", 1234567, 0, 0, 0, 0, 0, 0),
+       Counted(false, "abcdefghijklmnopqrstuvw ", test::Counts("total 1234567")),
        "abcdefghijklmnopqrstuvw 1234567      0      0      0      0        0        0\r\n"},
       {"summary of a tree of 11,234,571 lines",
        [] {
-         Metrics m = Counted(true, ".", 11234571, 11234571, 1, 0, 11234571, 22469613, 11235034);
+         Metrics m = Counted(
+             true, ".",
+             test::Counts(
+                 "total 11234571 code 11234571 comment 1 term 11234571 chars 22469613 codechars 11235034"));
          m.Members = 4;
          return m;
        }(),
        ":. (4)                  11234571 11234571      1      0 11234571 22469613 11235034\r\n\r\n"},
       {"a 30-character label",
-       Counted(false, "abcdefghijklmnopqrstuvwxyz0123", 1234567, 7654321, 0, 0, 0, 0, 0),
+       Counted(false, "abcdefghijklmnopqrstuvwxyz0123", test::Counts("total 1234567 code 7654321")),
        "abcdefghijklmnopqrstuvwxyz0123 1234567 7654321      0      0      0        0        0\r\n"},
   };
   for (const RowCase& c : cases) {
@@ -122,7 +131,9 @@ TEST(MetricsReport, Rows) {
 }
 
 TEST(MetricsReport, LogRowCarriesTheRatios) {
-  Metrics m = Counted(false, "foo", 15, 10, 3, 2, 7, 300, 232);
+  Metrics m =
+      Counted(false, "foo",
+              test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232"));
   std::string console;
   std::string log;
   m.Report(console, log);
@@ -137,13 +148,14 @@ TEST(MetricsReport, WideRatiosAreSeparated) {
     Metrics record;
     const char* log;
   } cases[] = {
-      {Counted(false, "wide", 100, 1, 100, 0, 0, 0, 1),
+      {Counted(false, "wide", test::Counts("total 100 code 1 comment 100 codechars 1")),
        "wide                        100      1    100      0      0        0        1"
        " 100.000  0.000  0.000  1.000\r\n"},
-      {Counted(false, "wider", 1000, 1, 1000, 0, 1000, 0, 1000),
+      {Counted(false, "wider",
+               test::Counts("total 1000 code 1 comment 1000 term 1000 codechars 1000")),
        "wider                      1000      1   1000      0   1000        0     1000"
        " 1000.000  0.000 1000.000 1000.000\r\n"},
-      {Counted(false, "fits", 100, 10, 999, 0, 0, 0, 1),
+      {Counted(false, "fits", test::Counts("total 100 code 10 comment 999 codechars 1")),
        "fits                        100     10    999      0      0        0        1"
        " 99.900  0.000  0.000  0.100\r\n"},
   };

@@ -18,7 +18,7 @@ namespace brindle {
 namespace {
 
 // Log text is gathered up to this size and then written in one call.
-constexpr size_t kLogBuffer = 64 * 1024;
+constexpr size_t kLogBuffer = size_t{64} * 1024;
 
 // The log's text gathered in memory. The interrupt handler reads it at any
 // moment, so its size is stored only after the bytes are in place.

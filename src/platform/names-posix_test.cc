@@ -262,8 +262,8 @@ TEST_F(CollateNamesProperty, IsTransitive) {
 }
 
 TEST_F(CollateNamesProperty, SortedListIsStrictlyIncreasingPairwise) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 300; ++i) names.push_back(Random(6).bytes);
+  std::vector<std::string> names(300);
+  for (std::string& name : names) name = Random(6).bytes;
   std::sort(names.begin(), names.end(),
             [](const std::string& l, const std::string& r) { return CollateNames(l, r) < 0; });
   names.erase(std::unique(names.begin(), names.end()), names.end());

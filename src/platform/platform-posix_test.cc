@@ -19,29 +19,10 @@
 #include <vector>
 
 #include "support/open_source.h"
+#include "support/temp_tree.h"
 
 namespace brindle {
 namespace {
-
-class Scratch {
- public:
-  Scratch() {
-    char path[] = "/tmp/brindle-unit-XXXXXX";
-    if (::mkdtemp(path)) path_ = path;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(At(name), std::ios::binary) << bytes;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 InOutError OpenFailure(const std::string& path) {
   SourceFile file;
@@ -55,7 +36,7 @@ InOutError OpenFailure(const std::string& path) {
 }
 
 TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
-  Scratch dir;
+  test::TempTree dir;
   dir.Write("file.c", "x;\n");
   dir.Write("gone.c", "x;\n");
   // Listed, then removed before the walk comes to open it.
@@ -84,7 +65,7 @@ TEST(SourceFile, FailedOpensGiveTheirErrorTexts) {
 // follows the file as it grows or shrinks after the opening. A file cut short
 // while it is read reads fewer bytes, which the counting reports.
 TEST(SourceFile, SizeIsTakenWhenAskedNotAtOpening) {
-  Scratch dir;
+  test::TempTree dir;
   dir.Write("f.c", std::string(1000, 'x'));
   SourceFile file;
   OpenSource(file, dir.At("f.c"));
@@ -98,7 +79,7 @@ TEST(SourceFile, SizeIsTakenWhenAskedNotAtOpening) {
 }
 
 TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
-  Scratch dir;
+  test::TempTree dir;
   SourceFile file;
   // A directory opens read-only, but reading it fails.
   OpenSource(file, dir.path());
@@ -117,7 +98,7 @@ TEST(SourceFile, FailedReadCarriesItsErrorAndSite) {
 // failed or the tree moved meanwhile: each ends in the directory above,
 // listing what it holds.
 TEST(Directory, EnterAndLeave) {
-  Scratch top;
+  test::TempTree top;
   ASSERT_EQ(::mkdir(top.At("a").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(top.At("a/b").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(top.At("away").c_str(), 0755), 0);
@@ -138,7 +119,7 @@ TEST(Directory, EnterAndLeave) {
 
   // A name that is gone by the time it is entered lists nothing, nor does
   // one that has become a link to a directory.
-  ASSERT_EQ(::symlink(".", top.At("a/link").c_str()), 0);
+  top.Link("a/link", ".");
   dir.Enter("link");
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{});
   dir.Leave();
@@ -164,7 +145,7 @@ TEST(Directory, EnterAndLeave) {
 // A path far longer than PATH_MAX, reached from the top rather than from
 // the directory listed last: tested, listed and opened like a short one.
 TEST(SourceFile, PathsLongerThanPathMax) {
-  Scratch dir;
+  test::TempTree dir;
   const std::string name(200, 'd');
   std::string path = dir.path();
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
@@ -249,7 +230,7 @@ TEST(FilesToOpenAhead, CountsTheDescriptorsInUse) {
 // that the root exists. A directory that cannot be opened for any other
 // reason still lists nothing.
 TEST(Directory, NoDescriptorLeftIsAFailureNotAnEmptyDirectory) {
-  Scratch top;
+  test::TempTree top;
   top.Write("a.c", "x;\n");
   ASSERT_EQ(::mkdir(top.At("sub").c_str(), 0755), 0);
   top.Write("sub/b.c", "x;\n");

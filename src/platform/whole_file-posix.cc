@@ -160,7 +160,8 @@ bool FollowLinks(std::string& path, struct stat& st, bool& exists, std::string& 
     if (target.empty() || target[0] == '/' || slash == std::string::npos) {
       path = target;
     } else {
-      path = path.substr(0, slash + 1) + target;
+      path.resize(slash + 1);
+      path += target;
     }
   }
   error = std::strerror(ELOOP);

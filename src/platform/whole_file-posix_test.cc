@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/whole_file.h"
+#include "support/temp_tree.h"
 
 namespace brindle {
 namespace {
@@ -16,18 +17,13 @@ namespace fs = std::filesystem;
 
 class WholeFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brindle-whole-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   size_t Entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
-  fs::path dir_;
+  test::TempTree tree_;
+  fs::path dir_{tree_.path()};
 };
 
 TEST_F(WholeFileTest, WritesWholeAndReplaces) {

@@ -1,4 +1,5 @@
 #include "report/report_reader.h"
+#include "support/counts.h"
 
 #include <gtest/gtest.h>
 
@@ -260,10 +261,12 @@ TEST(ReadReport, CountersRatiosAndRootFacts) {
   EXPECT_EQ(tree.DirectoriesScanned, 7);
   EXPECT_EQ(tree.RootPath, ".");
   EXPECT_EQ(tree.Root().Name, ".");
-  const Counters root{54, 30, 16, 8, 26, 930, 472};
+  const Counters root =
+      test::Counts("total 54 code 30 comment 16 blank 8 term 26 chars 930 codechars 472");
   EXPECT_EQ(tree.Root().Counts, root);
   const Node& foo = tree.Nodes[static_cast<size_t>(tree.Root().Children[1])];
-  const Counters fooCounts{15, 10, 3, 2, 7, 300, 232};
+  const Counters fooCounts =
+      test::Counts("total 15 code 10 comment 3 blank 2 term 7 chars 300 codechars 232");
   EXPECT_EQ(foo.Name, "foo");
   EXPECT_EQ(foo.Counts, fooCounts);
   EXPECT_TRUE(tree.Root().HasFiles);

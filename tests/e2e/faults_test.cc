@@ -439,7 +439,7 @@ TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree tree;
-    ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+    tree.Mode("", 0777);
     RunResult complete = CompleteRun(tree, 4000, true);
     ASSERT_EQ(complete.status, 0);
     TempTree capture;
@@ -449,7 +449,7 @@ TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
     if (c.unlinked) {
       ASSERT_EQ(::unlink(tree.At("z.c").c_str()), 0);
     } else {
-      ASSERT_EQ(::chmod(tree.At("z.c").c_str(), 0), 0);
+      tree.Mode("z.c", 0);
     }
     std::string out = ReadToEnd(run.out);
     ::close(run.out);
@@ -473,14 +473,14 @@ TEST(ChangingTree, SourceChangesBetweenListingAndOpening) {
 TEST(ReadAhead, AFailureWaitsForItsTurn) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions, pipes and devices";
   TempTree tree;
-  ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+  tree.Mode("", 0777);
   for (const char* dir : {"a", "b", "c"}) {
     for (int i = 0; i < 40; ++i) {
       tree.Write(std::string(dir) + "/m" + std::to_string(10 + i) + ".c", "x;\n");
     }
   }
-  ASSERT_EQ(::mkfifo(tree.At("b/pipe.c").c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("/dev/zero", tree.At("b/zero.c").c_str()), 0);
+  tree.Fifo("b/pipe.c");
+  tree.Link("b/zero.c", "/dev/zero");
   RunOptions options;
   options.args = {"/S"};
   options.asUnprivileged = true;
@@ -489,7 +489,7 @@ TEST(ReadAhead, AFailureWaitsForItsTurn) {
   ASSERT_FALSE(complete.timedOut);
   ASSERT_EQ(complete.status, 0);
 
-  ASSERT_EQ(::chmod(tree.At("b/m30.c").c_str(), 0), 0);
+  tree.Mode("b/m30.c", 0);
   RunResult r = RunBrindle(tree.path(), options);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.status, 1);
@@ -534,10 +534,10 @@ TEST(ChangingTree, DirectoriesWithoutPermission) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree tree;
-    ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+    tree.Mode("", 0777);
     tree.Write("a.c", "x;\n");
     tree.Write("sub/b.c", "y;\n");
-    ASSERT_EQ(::chmod(tree.At("sub").c_str(), c.mode), 0);
+    tree.Mode("sub", c.mode);
     RunOptions options;
     options.args = {"/S"};
     options.asUnprivileged = true;
@@ -552,7 +552,7 @@ TEST(BrokenLog, ReadOnlyWorkingDirectoryLeavesOnlyTheReport) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions";
   TempTree tree;
   tree.Write("a.c", "x;\n");
-  ASSERT_EQ(::chmod(tree.path().c_str(), 0555), 0);
+  tree.Mode("", 0555);
   RunOptions options;
   options.asUnprivileged = true;
   RunResult r = RunBrindle(tree.path(), options);
@@ -719,7 +719,7 @@ TEST(Paths, SearchOnlyRootOfAnyLength) {
   for (size_t length : {6, 2047, 2048, 3000, 4095, 6000}) {
     SCOPED_TRACE(length);
     TempTree tree;
-    ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+    tree.Mode("", 0777);
     // Components of 199 characters, the last one cut to give the length;
     // made one below the other, since the whole path may be too long.
     std::string root;

@@ -26,48 +26,6 @@ Target& CurrentTarget() {
   return target;
 }
 
-TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "brindle-e2e-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
-}
-
-TempTree::~TempTree() {
-  std::error_code ignored;
-  // Restore permissions a test took away, so everything can be removed.
-  for (auto it = fs::recursive_directory_iterator(
-           path_, fs::directory_options::skip_permission_denied, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-  }
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-void TempTree::Write(const std::string& relative, const std::string& bytes) const {
-  fs::path file = fs::path(path_) / relative;
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-void TempTree::MakeDir(const std::string& relative) const {
-  fs::create_directories(fs::path(path_) / relative);
-}
-
-std::string TempTree::Read(const std::string& relative) const {
-  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
-  if (!in) return "<none>";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -94,7 +52,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   std::string outPath = options.stdoutPath.empty() ? capture.At("stdout") : options.stdoutPath;
   std::string errPath = capture.At("stderr");
   if (options.asUnprivileged) {
-    ::chmod(capture.path().c_str(), 0777);
+    capture.Mode("", 0777);
   }
 
   std::vector<std::string> argv;

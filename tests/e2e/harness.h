@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_tree.h"
+
 namespace brindle::e2e {
 
 // The program under test, set from the environment by main():
@@ -21,24 +23,7 @@ struct Target {
 };
 Target& CurrentTarget();
 
-// A directory tree made for one test and removed after it.
-class TempTree {
- public:
-  TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string At(const std::string& relative) const { return path_ + "/" + relative; }
-  // Creates the file and any directories above it.
-  void Write(const std::string& relative, const std::string& bytes) const;
-  void MakeDir(const std::string& relative) const;
-  std::string Read(const std::string& relative) const;
-
- private:
-  std::string path_;
-};
+using test::TempTree;
 
 struct RunOptions {
   std::vector<std::string> args;

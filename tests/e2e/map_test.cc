@@ -236,9 +236,9 @@ TEST(Map, OutputThatIsNotARegularFile) {
   // Symbolic links: the page takes the place of the file at the end of the
   // chain, beside it; the links stay. A link to nothing makes its file.
   tree.Write("pages/old.html", "the old page");
-  ASSERT_EQ(::symlink("pages/old.html", tree.At("link.html").c_str()), 0);
-  ASSERT_EQ(::symlink("link.html", tree.At("brindle.html").c_str()), 0);
-  ASSERT_EQ(::symlink("pages/new.html", tree.At("dangling.html").c_str()), 0);
+  tree.Link("link.html", "pages/old.html");
+  tree.Link("brindle.html", "link.html");
+  tree.Link("dangling.html", "pages/new.html");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"-o", "dangling.html"}}) {
     r = RunMap(tree, args);
@@ -264,8 +264,8 @@ TEST(Map, OutputThatIsNotARegularFile) {
   // What is neither is refused, and left as it is.
   ASSERT_EQ(::mknod(tree.At("socket").c_str(), S_IFSOCK | 0600, 0), 0);
   tree.MakeDir("folder");
-  ASSERT_EQ(::symlink("../folder", tree.At("pages/to-folder").c_str()), 0);
-  ASSERT_EQ(::symlink("loop", tree.At("loop").c_str()), 0);
+  tree.Link("pages/to-folder", "../folder");
+  tree.Link("loop", "loop");
   const struct {
     const char* name;
     const char* reason;

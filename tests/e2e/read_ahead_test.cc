@@ -70,7 +70,7 @@ TEST(ReadAhead, AFileIsCountedAsItIsAtItsTurn) {
     if (hard) {
       ASSERT_EQ(::link(tree.At("brindle.log").c_str(), tree.At("m0632.c").c_str()), 0);
     } else {
-      ASSERT_EQ(::symlink("brindle.log", tree.At("m0632.c").c_str()), 0);
+      tree.Link("m0632.c", "brindle.log");
     }
     RunResult ahead = RunBrindle(tree.path(), RunOptions{});
     ASSERT_EQ(ahead.status, 0) << ahead.out;

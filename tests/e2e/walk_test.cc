@@ -361,7 +361,7 @@ Y                             1      1      0      0      1        3        2
 TEST(Walk, PipeNamedLikeASourceIsSkipped) {
   if (CurrentTarget().windows) GTEST_SKIP() << "POSIX only";
   TempTree tree;
-  ASSERT_EQ(::mkfifo(tree.At("x.c").c_str(), 0644), 0);
+  tree.Fifo("x.c");
   RunOptions options;
   options.timeoutSeconds = 20;
   RunResult r = RunBrindle(tree.path(), options);
@@ -374,10 +374,10 @@ TEST(Walk, LinkedDirectoriesAreNotWalkedSoACycleEnds) {
   // walk either: both builds give this report.
   TempTree tree;
   tree.Write("sub/a.c", "x;\n");
-  ASSERT_EQ(::symlink("..", tree.At("sub/up").c_str()), 0);
-  ASSERT_EQ(::symlink("sub", tree.At("loop").c_str()), 0);
+  tree.Link("sub/up", "..");
+  tree.Link("loop", "sub");
   // A link to a file is counted like the file.
-  ASSERT_EQ(::symlink("sub/a.c", tree.At("link.c").c_str()), 0);
+  tree.Link("link.c", "sub/a.c");
   RunOptions options;
   options.args = {"/S"};
   options.timeoutSeconds = 20;
@@ -405,10 +405,10 @@ TEST(Walk, LinkedDirectoriesAreNotWalkedSoACycleEnds) {
 TEST(Failure, UnreadableFileEndsTheRunWithTheReport) {
   if (CurrentTarget().windows) GTEST_SKIP() << "permissions differ on Windows";
   TempTree tree;
-  ASSERT_EQ(::chmod(tree.path().c_str(), 0777), 0);
+  tree.Mode("", 0777);
   tree.Write("a.c", "x;\n");
   tree.Write("b.c", "y;\n");
-  ASSERT_EQ(::chmod(tree.At("b.c").c_str(), 0), 0);
+  tree.Mode("b.c", 0);
   RunOptions options;
   options.asUnprivileged = true;
   RunResult r = RunBrindle(tree.path(), options);
@@ -445,7 +445,7 @@ TEST(Failure, FileShorterThanItsSize) {
   struct stat st;
   if (::stat(kShort, &st) != 0 || st.st_size != 4096) GTEST_SKIP() << "no such /sys file here";
   TempTree tree;
-  ASSERT_EQ(::symlink(kShort, tree.At("short.c").c_str()), 0);
+  tree.Link("short.c", kShort);
   RunResult r = RunBrindle(tree.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .

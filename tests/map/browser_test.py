@@ -6,7 +6,6 @@ brindle-map, then headless Chromium opens each page from disk.
 Exits 77 (skipped) when Chromium, its driver or python3-selenium is missing,
 unless BRINDLE_REQUIRE_ALL=1 makes that a failure.
 """
-import json
 import os
 import re
 import shutil
@@ -266,6 +265,13 @@ def TestKeyboard(browser, page):
     Check(order == ["./lib", "./lib/net", "./lib/net/b", "./lib/a", "./util"], "arrows go %s" % order)
     Press(Keys.ARROW_LEFT)
     Check(Active(driver) == "./lib/a", "left goes back to %s" % Active(driver))
+    # A new window size draws the map again, the keyboard where it was.
+    size = driver.get_window_size()
+    driver.set_window_size(size["width"] - 200, size["height"])
+    Painted(driver)
+    Check(Active(driver) == "./lib/a", "after a resize the keyboard is on %s" % Active(driver))
+    driver.set_window_size(size["width"], size["height"])
+    Painted(driver)
     Press(Keys.END)
     last = Active(driver)
     Press(Keys.HOME)
@@ -343,6 +349,13 @@ def TestTouch(browser, page):
         tip.find_element(By.CSS_SELECTOR, "button.zoom").click()
         Painted(driver)
         CheckView(driver, {("./lib/net/b", "module", "7")}, "the panel's control on ./lib/net")
+        # A module of the directory shown: its figures, nowhere to open, and
+        # a control that closes them.
+        Tap("./lib/net/b")
+        buttons = [b.text for b in tip.find_elements(By.TAG_NAME, "button")]
+        Check(buttons == ["Close"], "the panel of ./lib/net/b offers %s" % buttons)
+        tip.find_element(By.CSS_SELECTOR, "button.close").click()
+        Check(not tip.is_displayed(), "Close leaves the figures shown")
     finally:
         driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
@@ -457,30 +470,102 @@ def TestTable(browser, page, root):
     Check(Breadcrumb(driver).startswith(root + "/heavy"), "a row's click opens %s" % Breadcrumb(driver))
 
 
-def TestExactNumbers(browser, page):
-    """A count a double does not hold reads as the report wrote it."""
+def ConsoleRow(label, values):
+    """A row of brindle's console output: the label in 24 columns, then the
+    counters right-aligned in theirs, one wider than its column after a
+    space."""
+    row = label.ljust(24)
+    for value, width in zip(values, (7, 7, 7, 7, 7, 9, 9)):
+        text = str(value)
+        row += ("" if row.endswith(" ") else " ") + text if len(text) >= width else text.rjust(width)
+    return row
+
+
+def TestExactNumbers(browser, work):
+    """Counts a double does not hold read as the report wrote them: brindle's
+    console output of one module, its numbers made larger than 2^53."""
     from selenium.webdriver.common.action_chains import ActionChains
     driver = browser.driver
-    with open(page) as f:
-        text = f.read()
-    start = text.index('<script id="brindle-data" type="application/json">') + len(
-        '<script id="brindle-data" type="application/json">')
-    end = text.index("</script>", start)
-    data = json.loads(text[start:end])
-    total = [f["name"] for f in data["fields"]].index("total_lines")
-    stride = len(data["fields"])
-    for node in range(len(data["nodes"]) // stride):
-        if data["nodes"][node * stride] in (".", "main"):
-            data["nodes"][node * stride + total] = "9007199254740993"
-    big = os.path.join(os.path.dirname(page), "big.html")
-    with open(big, "w") as f:
-        f.write(text[:start] + json.dumps(data).replace("<", "\\u003c") + text[end:])
-    Open(driver, big)
-    shown = driver.execute_script("return document.querySelector('#totals tbody td').textContent")
-    Check(shown == "9,007,199,254,740,993", "the total reads %s" % shown)
-    ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
+    top = os.path.join(work, "big")
+    os.makedirs(top)
+    with open(os.path.join(top, "big.c"), "w") as f:
+        f.write("x;\n")
+    console = subprocess.run([BRINDLE, "/S"], cwd=top, check=True, stdout=subprocess.PIPE).stdout.decode()
+    values = [2 ** 53 + 1, 1, 2 ** 53, 0, 1, 2 ** 53 + 3, 1]
+    lines = [ConsoleRow("big", values) if line.startswith("big ") else
+             ConsoleRow(":. (1)", values) if line.startswith(":. (1)") else line
+             for line in console.split("\r\n")]
+    with open(os.path.join(top, "big.txt"), "w", newline="") as f:
+        f.write("\r\n".join(lines))
+    subprocess.run([BRINDLE_MAP, "big.txt"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    Open(driver, os.path.join(top, "brindle.html"))
+    want = ["9,007,199,254,740,993", "1", "9,007,199,254,740,992", "0", "1", "9,007,199,254,740,995", "1"]
+    shown = driver.execute_script(
+        "return [...document.querySelectorAll('#totals tbody td')].map(c => c.textContent)")
+    Check(shown[:7] == want, "the totals read %s" % shown)
+    ActionChains(driver).move_to_element(Cell(driver, "./big")).perform()
     tip = driver.find_element("id", "tip").text
-    Check("9,007,199,254,740,993" in tip, "the tip reads %r" % tip)
+    Check("TotChars 9,007,199,254,740,995" in tip and "Total 9,007,199,254,740,993" in tip, "the tip reads %r" % tip)
+
+
+# Two versions of a tree for brindle-map --base: main grew, util shrank,
+# lib/net/b was removed, fresh/f was added.
+OLD_FILES = {"main.c": 3, "util.c": 8, "lib/a.c": 5, "lib/net/b.c": 7}
+NEW_FILES = {"main.c": 9, "util.c": 4, "lib/a.c": 5, "fresh/f.c": 6}
+
+
+def MakeBasePage(work):
+    """The two versions counted, and the new one mapped against the old."""
+    top = os.path.join(work, "base")
+    for version, files in (("v1", OLD_FILES), ("v2", NEW_FILES)):
+        for path, lines in files.items():
+            full = os.path.join(top, version, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write("x;\n" * lines)
+        subprocess.run([BRINDLE, "/S", "root=" + version], cwd=top, check=True, stdout=subprocess.DEVNULL)
+        os.rename(os.path.join(top, "brindle.log"), os.path.join(top, version + ".log"))
+    subprocess.run([BRINDLE_MAP, "--base", "v1.log", "v2.log"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(top, "brindle.html")
+
+
+def TestBase(browser, page):
+    """The page of v2 coloured by its change since v1: the legend, a hovered
+    module's figures before and after, a removed part in the table."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
+    driver = browser.driver
+    Open(driver, page)
+    legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
+    Check(legend == "Colour: change of Total since v1.log half or less twice or more the same added",
+          "legend: %r" % legend)
+    statuses = dict(driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.dataset.status])"))
+    Check(statuses.get("v2/main") == "changed" and statuses.get("v2/fresh/f") == "added"
+          and statuses.get("v2/lib/a") == "same", "statuses: %s" % statuses)
+    colours = dict(driver.execute_script(
+        "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.style.background])"))
+    Check(len({colours.get(p) for p in ("v2/main", "v2/util", "v2/lib/a", "v2/fresh/f")}) == 4,
+          "grew, shrank, the same and added share a colour: %s" % colours)
+
+    ActionChains(driver).move_to_element(Cell(driver, "v2/main")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check(tip.startswith("v2/main\n") and "Before After Change" in tip and "Status changed" in tip
+          and "\nTotal 3 9 +6\n" in tip, "hover on v2/main: %r" % tip)
+    ActionChains(driver).move_to_element(Cell(driver, "v2/fresh/f")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check("Status added" in tip and "\nTotal 6 +6\n" in tip, "hover on v2/fresh/f: %r" % tip)
+
+    rows = TableRows(driver)
+    Check(rows[:2] == [["directory", "lib", "changed", "12", "5", "-7", "-7", "0", "0", "-7", "-14", "-7"],
+                       ["directory", "lib/net", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"]]
+          and ["module", "lib/net/b", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"] in rows
+          and ["module", "main", "changed", "3", "9", "+6", "+6", "0", "0", "+6", "+12", "+6"] in rows,
+          "table: %s" % rows)
+    Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
+    legend = driver.find_element(By.ID, "legend").text
+    Check(legend.startswith("Colour: change of Code since v1.log"), "legend by Code: %r" % legend)
 
 
 def TestEmpty(browser, work):
@@ -524,12 +609,14 @@ def main():
         labels = MakePage(work, "labels", LABEL_FILES)
         files, texts = TableFiles()
         table = MakePage(work, "table", files, root="project", texts=texts)
+        base = MakeBasePage(work)
         with headless.Browser() as browser:
             for test in [lambda: TestViews(browser, page), lambda: TestHoverHidesNothing(browser, page),
                          lambda: TestAddresses(browser, rooted, root), lambda: TestKeyboard(browser, page),
                          lambda: TestTouch(browser, page), lambda: TestPhone(browser, rooted, root),
                          lambda: TestLabels(browser, labels), lambda: TestTable(browser, table, "project"),
-                         lambda: TestExactNumbers(browser, page), lambda: TestEmpty(browser, work)]:
+                         lambda: TestExactNumbers(browser, work), lambda: TestEmpty(browser, work),
+                         lambda: TestBase(browser, base)]:
                 try:
                     test()
                 except Exception as error:  # one test's fault does not hide the others'

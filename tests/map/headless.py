@@ -2,6 +2,7 @@
 chromium-driver, driven by python3-selenium (Debian's /usr/bin/python3
 module). Used by the browser test, the benchmark and the README screenshot.
 """
+import importlib.util
 import os
 import shutil
 import sys
@@ -14,9 +15,7 @@ class Unavailable(Exception):
 
 def Find():
     """The chromium and chromedriver programs, or Unavailable."""
-    try:
-        import selenium  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("selenium") is None:
         raise Unavailable("python3-selenium is not installed for %s (Debian package python3-selenium)"
                           % sys.executable)
     chromium = os.environ.get("BRINDLE_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")

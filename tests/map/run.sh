@@ -11,14 +11,8 @@ set -euo pipefail
 kind=$1
 shift
 
-missing() {
-  if [ "${BRINDLE_REQUIRE_ALL:-0}" = 1 ]; then
-    echo "FAILED: $1" >&2
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
+# shellcheck source=tests/missing.sh
+. "$(dirname "$0")/../missing.sh"
 
 case $kind in
   node)

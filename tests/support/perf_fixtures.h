@@ -4,16 +4,18 @@
 #define BRINDLE_TESTS_SUPPORT_PERF_FIXTURES_H_
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
+
+#include "support/temp_tree.h"
 
 namespace brindle::perf {
 
@@ -64,31 +66,23 @@ inline void ReportBytes(benchmark::State& state, size_t bytes) {
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A scratch directory, removed with everything in it at exit.
-class Scratch {
- public:
-  Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindle-perf-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
+// BRINDLE_BENCH_SMOKE=1, as the test command runs the benchmarks: every input
+// a thousandth of its size, so that each case takes milliseconds and the run
+// shows only that the benchmarks still build, run and count.
+inline bool Smoke() {
+  static const bool smoke = [] {
+    const char* value = std::getenv("BRINDLE_BENCH_SMOKE");
+    return value && std::string(value) == "1";
+  }();
+  return smoke;
+}
+inline size_t Sized(size_t full) { return Smoke() ? std::max<size_t>(full / 1000, 4096) : full; }
 
- private:
-  fs::path path_;
-};
-
-inline Scratch& ScratchDir() {
-  static Scratch scratch;
-  return scratch;
+// The benchmarks' scratch directory, removed with everything in it at exit.
+inline const fs::path& ScratchDir() {
+  static const test::TempTree tree;
+  static const fs::path path = tree.path();
+  return path;
 }
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {

@@ -12,17 +12,21 @@
 #include <vector>
 
 #include "metrics/counters.h"
+#include "support/counts.h"
 
 namespace brindle {
 
-// The counters in their order, for test messages (found by GoogleTest).
+// The counters named, as the tables write them, for test messages (PrintTo
+// is found by GoogleTest).
 inline std::string Show(const Counters& c) {
-  return std::to_string(c.TotalLines) + ", " + std::to_string(c.CodeLines) + ", " +
-         std::to_string(c.CommentLines) + ", " + std::to_string(c.BlankLines) + ", " +
-         std::to_string(c.Terminators) + ", " + std::to_string(c.TotalChars) + ", " +
-         std::to_string(c.CodeChars);
+  std::string text;
+  for (const test::CounterName& counter : test::kCounterNames) {
+    if (!text.empty()) text += ' ';
+    text += std::string(counter.name) + ' ' + std::to_string(c.*(counter.field));
+  }
+  return text;
 }
-inline void PrintTo(const Counters& c, std::ostream* out) { *out << "{" << Show(c) << "}"; }
+inline void PrintTo(const Counters& c, std::ostream* out) { *out << Show(c); }
 
 }  // namespace brindle
 

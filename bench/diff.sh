@@ -2,7 +2,8 @@
 # brindle-diff on two reports of the Linux 6.1 source tree: the report of the
 # tree as it is against itself, and against the report of a second version of
 # it (a copy of hard links with a directory removed, one added and some files
-# changed), with the time and peak memory of each comparison.
+# changed), with the time and peak memory of each comparison, and of
+# brindle-map drawing the new report alone and with --base.
 #
 #   BRINDLE_BENCH_CACHE  where the tree is unpacked and reused, the same as
 #                        bench/kernel.sh's (default: ~/.cache/brindle-bench)
@@ -26,7 +27,7 @@ build=${BRINDLE_BUILD_ROOT:-$top/build}/diff-bench
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
-cmake --build "$build" -j 3 --target brindle brindle-diff >/dev/null
+cmake --build "$build" -j 3 --target brindle brindle-diff brindle-map >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,7 +36,8 @@ cp -al "$cache/$tree" "$work/linux-new"
 rm -rf "$work/linux-new/drivers/staging"
 mkdir -p "$work/linux-new/drivers/fresh"
 cp "$cache/$tree/kernel/sched/core.c" "$work/linux-new/drivers/fresh/core.c"
-find "$work/linux-new/fs" -name '*.c' | sort | head -200 | while read -r f; do
+# sed reads its input to the end: head would stop sort with SIGPIPE.
+find "$work/linux-new/fs" -name '*.c' | sort | sed -n '1,200p' | while read -r f; do
   cp --remove-destination "$f" "$f.tmp" && echo '/* changed */ int x;' >>"$f.tmp" && mv "$f.tmp" "$f"
 done
 (cd "$work" && "$build/brindle" /S "root=$cache/$tree" >/dev/null && mv brindle.log old.log)
@@ -43,16 +45,17 @@ done
 printf 'the reports: %s bytes and %s bytes, %s and %s lines\n' "$(stat -c %s "$work/old.log")" \
   "$(stat -c %s "$work/new.log")" "$(wc -l <"$work/old.log")" "$(wc -l <"$work/new.log")"
 
+# measure NAME PROGRAM ARG...: runs PROGRAM (of the build) with ARGs.
 measure() {
-  local name=$1
-  shift
+  local name=$1 program=$2
+  shift 2
   local times=() status
   for _ in $(seq "$runs"); do
     set +e
-    /usr/bin/time -f '%e %M' -o "$work/time" taskset -c "$cpu" "$build/brindle-diff" "$@" >"$work/out"
+    /usr/bin/time -f '%e %M' -o "$work/time" taskset -c "$cpu" "$build/$program" "$@" >"$work/out"
     status=$?
     set -e
-    [ "$status" -le 1 ] || { echo "diff.sh: brindle-diff failed with status $status" >&2; exit 1; }
+    [ "$status" -le 1 ] || { echo "diff.sh: $program failed with status $status" >&2; exit 1; }
     # time(1) puts "Command exited with non-zero status 1" before its figures.
     times+=("$(tail -n 1 "$work/time")")
   done
@@ -63,7 +66,11 @@ measure() {
     'BEGIN { printf "%-22s median %.3f s of %d runs, peak RSS %.1f MB, %d lines of output\n",
                     name, wall, runs, peak / 1024, out }'
 }
-measure "identical, console" "$work/old.log" "$work/old.log"
-measure "changed, console" "$work/old.log" "$work/new.log"
-measure "changed, --all" --all "$work/old.log" "$work/new.log"
-measure "changed, --json" --json "$work/old.log" "$work/new.log"
+measure "identical, console" brindle-diff "$work/old.log" "$work/old.log"
+measure "changed, console" brindle-diff "$work/old.log" "$work/new.log"
+measure "changed, --all" brindle-diff --all "$work/old.log" "$work/new.log"
+measure "changed, --json" brindle-diff --json "$work/old.log" "$work/new.log"
+# The map of the new report alone, and coloured by the change.
+measure "map" brindle-map -o "$work/page.html" "$work/new.log"
+measure "map --base" brindle-map --base "$work/old.log" -o "$work/page.html" "$work/new.log"
+printf 'the page with --base: %s bytes\n' "$(stat -c %s "$work/page.html")"

@@ -1,13 +1,13 @@
 #include "diff/json_writer.h"
 
-#include "map/json_text.h"
-#include "report/depth_first.h"
+#include "report/json_text.h"
+#include "report/json_tree.h"
 
 namespace brindle::diff {
 namespace {
 
-using map::AppendJsonNumber;
-using map::AppendJsonString;
+using report::AppendJsonNumber;
+using report::AppendJsonString;
 
 void AppendSide(std::string& out, bool present, const Counters& counts) {
   if (!present) {
@@ -48,22 +48,9 @@ void WriteJson(const UnionTree& tree, std::string& out) {
   AppendJsonString(out, tree.AfterRoot);
   out += ",\"tree\":";
 
-  report::VisitDepthFirst(
-      tree.Nodes, "", '/',
-      [&](int32_t index, const std::string& path) {
-        const DiffNode& node = tree.Nodes[static_cast<size_t>(index)];
-        const DiffNode* parent =
-            node.Parent < 0 ? nullptr : &tree.Nodes[static_cast<size_t>(node.Parent)];
-        if (parent && parent->Children.front() != index) out += ',';
-        AppendNodeFields(out, node, path);
-        if (node.Kind == NodeKind::Module) {
-          out += '}';
-          return false;
-        }
-        out += ",\"children\":[";
-        return true;
-      },
-      [&](int32_t) { out += "]}"; });
+  report::AppendJsonTree(
+      out, tree.Nodes, "", '/',
+      [&](const DiffNode& node, const std::string& path) { AppendNodeFields(out, node, path); });
   out += "}\n";
 }
 

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "map/json_text.h"
 #include "report/depth_first.h"
+#include "report/json_text.h"
 
 namespace brindle::diff {
 namespace {
 
-using map::AppendJsonNumber;
-using map::AppendJsonString;
+using report::AppendJsonNumber;
+using report::AppendJsonString;
 
 // The seven counters, each after a comma.
 void AppendCounters(std::string& out, const Counters& counts) {

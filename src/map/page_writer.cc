@@ -2,13 +2,15 @@
 
 #include <vector>
 
-#include "map/json_text.h"
 #include "map/page_assets.h"
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
+#include "report/json_text.h"
 
 namespace brindle::map {
 
+using report::AppendJsonNumber;
+using report::AppendJsonString;
 using report::Node;
 using report::NodeKind;
 using report::Tree;

@@ -2,6 +2,9 @@
 // two trees, then brindle-diff of the same build compares the two reports.
 // Under Wine that is the Windows pair, and the native programs meet the
 // Windows ones' reports too.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -368,6 +371,25 @@ TEST(Diff, RefusedReports) {
     EXPECT_EQ(r.out, "") << c.message;
     EXPECT_EQ(r.err, Message("brindle-diff: " + c.message));
   }
+}
+
+// Standard output that takes nothing (a full device, made here as the
+// system's is) is trouble too.
+TEST(Diff, StandardOutputThatFails) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX devices";
+  TempTree tree;
+  WriteVersions(tree);
+  Count(tree, "v1", "old.log");
+  Count(tree, "v2", "new.log");
+  if (::mknod(tree.At("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "making device nodes needs root";
+  RunOptions options;
+  options.program = DiffProgram();
+  options.args = {"old.log", "new.log"};
+  options.stdoutPath = tree.At("full");
+  RunResult r = RunBrindle(tree.path(), options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "brindle-diff: cannot write standard output: No space left on device\n");
 }
 
 // Two commits of this project's own history, counted and compared: the one

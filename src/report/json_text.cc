@@ -1,6 +1,6 @@
-#include "map/json_text.h"
+#include "report/json_text.h"
 
-namespace brindle::map {
+namespace brindle::report {
 namespace {
 
 // The length of the valid UTF-8 sequence at `s`, or 0 (RFC 3629: no overlong
@@ -68,4 +68,4 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
 
 void AppendJsonNumber(std::string& out, int64_t value) { out += std::to_string(value); }
 
-}  // namespace brindle::map
+}  // namespace brindle::report

@@ -1,12 +1,13 @@
-// JSON text for names that are bytes with no character set.
-#ifndef BRINDLE_MAP_JSON_TEXT_H_
-#define BRINDLE_MAP_JSON_TEXT_H_
+// JSON text for names that are bytes with no character set: the companion
+// programs' JSON and the data of the map's page.
+#ifndef BRINDLE_REPORT_JSON_TEXT_H_
+#define BRINDLE_REPORT_JSON_TEXT_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace brindle::map {
+namespace brindle::report {
 
 // Appends `bytes` as a JSON string. Valid UTF-8 is kept as it is; a byte that
 // is not part of valid UTF-8 stands for the character of the same value (as
@@ -17,6 +18,6 @@ void AppendJsonString(std::string& out, std::string_view bytes);
 
 void AppendJsonNumber(std::string& out, int64_t value);
 
-}  // namespace brindle::map
+}  // namespace brindle::report
 
-#endif  // BRINDLE_MAP_JSON_TEXT_H_
+#endif  // BRINDLE_REPORT_JSON_TEXT_H_

@@ -228,33 +228,27 @@ size_t LineCounter::ClassifyLine(const unsigned char* s, size_t n, bool final) {
       return m;
     }
     int next = m + 1 < n ? s[m + 1] : -1;
-    int after = m + 2 < n ? s[m + 2] : -1;
     int64_t at = pos_ + static_cast<int64_t>(m);
-    switch (RoleOfSlash(prev_, next, after)) {
-      case SlashRole::Closes:
-        CloseByStarSlash(at - 1);
-        lineLast_ = at;
-        prev_ = '/';
-        k = m + 1;
-        break;
-      case SlashRole::Opens:
-        FinishPlainPiece();
-        if (lineFirst_ < 0) lineFirst_ = at;
-        lineLast_ = at + 1;
-        mode_ = Mode::Open;
-        openStart_ = at;
-        prev_ = '*';
-        k = m + 2;
-        break;
-      case SlashRole::LineComment:
-        LineComment(at);
-        prev_ = '/';
-        k = m + 2;
-        break;
-      case SlashRole::Plain:
-        PlainSpan(s, m, m + 1);
-        k = m + 1;
-        break;
+    if (SlashCloses(prev_, next)) {
+      CloseByStarSlash(at - 1);
+      lineLast_ = at;
+      prev_ = '/';
+      k = m + 1;
+    } else if (SlashOpens(next)) {
+      FinishPlainPiece();
+      if (lineFirst_ < 0) lineFirst_ = at;
+      lineLast_ = at + 1;
+      mode_ = Mode::Open;
+      openStart_ = at;
+      prev_ = '*';
+      k = m + 2;
+    } else if (SlashStartsLineComment(next, m + 2 < n ? s[m + 2] : -1)) {
+      LineComment(at);
+      prev_ = '/';
+      k = m + 2;
+    } else {
+      PlainSpan(s, m, m + 1);
+      k = m + 1;
     }
   }
   pos_ += static_cast<int64_t>(n);

@@ -84,7 +84,7 @@ const std::vector<std::string>& ListedFiles() {
 void ListedFilesInBlocks(benchmark::State& state, ScanKind kind) {
   const std::vector<std::string>& files = ListedFiles();
   if (files.empty()) {
-    state.SkipWithError("BRINDLE_BENCH_FILES names no list of files");
+    state.SkipWithError("BRINDLE_BENCH_FILES names an empty list");
     return;
   }
   size_t bytes = 0;
@@ -110,7 +110,10 @@ void ListedFilesInBlocks(benchmark::State& state, ScanKind kind) {
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Only with a list: without one there is nothing to measure.
 const bool kListedFilesRegistered = [] {
+  const char* list = std::getenv("BRINDLE_BENCH_FILES");
+  if (!list || !*list) return false;
   for (ScanKind kind : AvailableScans()) {
     benchmark::RegisterBenchmark((std::string("ListedFiles/") + ScanName(kind)).c_str(),
                                  ListedFilesInBlocks, kind)

@@ -40,12 +40,17 @@ constexpr int64_t CodeChars(int64_t length, int64_t pairs, int64_t pieces = 1) {
 // and the two after it (-1 where the line has none). Leftmost first: a "*/"
 // ends a piece unless its "/" begins a "/*", and a "//" counts unless its
 // second "/" begins a "/*".
+// Each test holds where the ones before it fail.
+constexpr bool SlashCloses(int before, int next) { return before == '*' && next != '*'; }
+constexpr bool SlashOpens(int next) { return next == '*'; }
+constexpr bool SlashStartsLineComment(int next, int after) { return next == '/' && after != '*'; }
+
 enum class SlashRole { Plain, Closes, Opens, LineComment };
 
 constexpr SlashRole RoleOfSlash(int before, int next, int after) {
-  if (before == '*' && next != '*') return SlashRole::Closes;
-  if (next == '*') return SlashRole::Opens;
-  if (next == '/' && after != '*') return SlashRole::LineComment;
+  if (SlashCloses(before, next)) return SlashRole::Closes;
+  if (SlashOpens(next)) return SlashRole::Opens;
+  if (SlashStartsLineComment(next, after)) return SlashRole::LineComment;
   return SlashRole::Plain;
 }
 

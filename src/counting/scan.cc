@@ -72,8 +72,10 @@ ScanFunction ScanFor(ScanKind kind) {
   return nullptr;
 }
 
-// Slowest first; the last available one is the default.
-constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2, ScanKind::Avx512,
+// Slowest first, as measured; the last available one is the default. The
+// AVX-512 scan classifies a chunk in a fifth of the AVX2 scan's instructions
+// but ran no faster side by side (bench/README.md), so it comes before it.
+constexpr ScanKind kScans[] = {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx512, ScanKind::Avx2,
                                ScanKind::Neon};
 
 struct Active {

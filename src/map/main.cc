@@ -65,13 +65,15 @@ int main(int argc, char** argv) {
     WritePage(tree, sourceName, out, base);
   }
   const std::string& target = arguments.Output;
+  // Asked before writing: a file standard output was sent to is replaced.
+  const bool toStandardOutput = brindle::IsStandardOutput(target);
   if (!brindle::WriteWholeFile(target, out, error)) {
     return Complain(
         "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
         1);
   }
   // Standard output holding the page or the JSON is its own answer.
-  if (target == "-") return 0;
+  if (toStandardOutput) return 0;
   const std::string said =
       "brindle-map: wrote " + target + " (" + Counted(tree.Root().Members, "module", "modules") +
       " in " + Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") +

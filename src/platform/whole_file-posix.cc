@@ -100,9 +100,10 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& er
 
 // A FIFO or a character device is a stream that cannot be replaced: the text
 // is written through it. O_NOFOLLOW and the check after opening keep a name
-// that changed in between from being written through.
-bool WriteThrough(const std::string& path, std::string_view text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+// that changed in between from being written through; `follow` is for a name
+// only the system can resolve (see WriteWholeFile).
+bool WriteThrough(const std::string& path, std::string_view text, bool follow, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | (follow ? 0 : O_NOFOLLOW) | O_CLOEXEC);
   if (fd < 0) {
     error = Reason();
     return false;
@@ -180,11 +181,29 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   struct stat st {};
   bool exists = false;
   if (!FollowLinks(target, st, exists, error)) return false;
+  // A link whose text names no file, yet the system opens it: one of /proc's
+  // links to an open pipe or socket, such as /dev/stdout into a pipe. What it
+  // opens is the only thing to go by.
+  bool follow = false;
+  struct stat opened {};
+  if (!exists && target != path && ::stat(path.c_str(), &opened) == 0 && !S_ISREG(opened.st_mode)) {
+    target = path;
+    st = opened;
+    follow = exists = true;
+  }
   if (!exists || S_ISREG(st.st_mode)) return ReplaceFile(target, text, error);
-  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return WriteThrough(target, text, error);
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return WriteThrough(target, text, follow, error);
   error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
                               : "not a regular file, a FIFO or a character device";
   return false;
+}
+
+bool IsStandardOutput(const std::string& path) {
+  if (path == "-") return true;
+  struct stat named {};
+  struct stat out {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
+         named.st_ino == out.st_ino;
 }
 
 }  // namespace brindle

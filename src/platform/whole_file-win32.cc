@@ -154,4 +154,7 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   return ReplaceFile(path, text, error);
 }
 
+// Only "-": the names that reach standard output through links are POSIX's.
+bool IsStandardOutput(const std::string& path) { return path == "-"; }
+
 }  // namespace brindle

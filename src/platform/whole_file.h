@@ -22,6 +22,11 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 // is then untouched.
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
 
+// Whether `path` is standard output under another name ("-", /dev/stdout, or
+// the file standard output was sent to), so that nothing else is written
+// after the text that went there.
+bool IsStandardOutput(const std::string& path);
+
 }  // namespace brindle
 
 #endif  // BRINDLE_PLATFORM_WHOLE_FILE_H_

@@ -300,5 +300,30 @@ TEST(Map, OutputThatIsNotARegularFile) {
   EXPECT_TRUE(IsKind(tree.At("full"), S_IFCHR));
 }
 
+// Standard output named as a file (/dev/stdout, /dev/fd/1), here through a
+// pipe: the system's link to it names no file, so the page goes through
+// the pipe itself, whole, and no "wrote" line follows it there.
+TEST(Map, OutputNamedAsStandardOutput) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "/proc/self/fd of POSIX";
+  TempTree tree;
+  CountTree(tree);
+  ASSERT_EQ(RunMap(tree, {"-o", "reference.html"}).status, 0);
+  const std::string page = tree.Read("reference.html");
+  tree.Link("stdout.html", "/proc/self/fd/1");
+  ASSERT_EQ(::mkfifo(tree.At("pipe").c_str(), 0600), 0);
+  std::string drained;
+  std::thread reader([&] { drained = DrainFifo(tree.At("pipe")); });
+  RunOptions options;
+  options.program = MapProgram();
+  options.args = {"-o", "stdout.html"};
+  options.stdoutPath = tree.At("pipe");
+  const RunResult r = RunBrindle(tree.path(), options);
+  reader.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(drained, page);
+  EXPECT_TRUE(IsKind(tree.At("stdout.html"), S_IFLNK));
+}
+
 }  // namespace
 }  // namespace brindle::e2e

@@ -360,10 +360,11 @@ def TestTouch(browser, page):
         driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
 
-def LineBreaks(driver, element_id):
-    """The text of an element, with "|" where its lines break."""
+def LineBreaks(driver, element):
+    """The text of an element (or of the one of that id), with "|" where its
+    lines break."""
     return driver.execute_script("""
-      const box = document.getElementById(arguments[0]);
+      const box = typeof arguments[0] === 'string' ? document.getElementById(arguments[0]) : arguments[0];
       const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
       let out = '', top = null;
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -378,7 +379,7 @@ def LineBreaks(driver, element_id):
           out += node.data[k];
         }
       }
-      return out;""", element_id)
+      return out;""", element)
 
 
 def TestPhone(browser, page, root):
@@ -407,6 +408,27 @@ def TestPhone(browser, page, root):
                 ".map(e => e.getClientRects().length + ':' + Math.round(e.getBoundingClientRect().height))")
             Check(all(int(h.split(":")[1]) <= 20 for h in legend), "the legend's parts wrap: %s" % legend)
         Check(browser.Errors() == [], "console errors at a phone's width: %s" % browser.Errors())
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def TestPhoneTable(browser, page):
+    """At a phone's width the table of long names scrolls in its box; its
+    paths break after a separator, never inside a name."""
+    from selenium.webdriver.common.by import By
+    driver = browser.driver
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        Open(driver, page)
+        widths = driver.execute_script(
+            "const box = document.querySelector('#table').parentElement;"
+            "return [document.documentElement.scrollWidth, box.scrollWidth, box.clientWidth]")
+        Check(widths[0] <= 390 and widths[1] > widths[2], "at 390 px the page and the table's box are %s px wide" % widths)
+        broken = [text for text in (LineBreaks(driver, cell) for cell in
+                                    driver.find_elements(By.CSS_SELECTOR, "#table tbody td:nth-child(2)"))
+                  if not all(line.endswith("/") for line in text.split("|")[:-1])]
+        Check(broken == [], "at 390 px table paths break inside a name: %s" % broken[:3])
     finally:
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
@@ -614,7 +636,7 @@ def main():
             for test in [lambda: TestViews(browser, page), lambda: TestHoverHidesNothing(browser, page),
                          lambda: TestAddresses(browser, rooted, root), lambda: TestKeyboard(browser, page),
                          lambda: TestTouch(browser, page), lambda: TestPhone(browser, rooted, root),
-                         lambda: TestLabels(browser, labels), lambda: TestTable(browser, table, "project"),
+                         lambda: TestPhoneTable(browser, labels), lambda: TestLabels(browser, labels), lambda: TestTable(browser, table, "project"),
                          lambda: TestExactNumbers(browser, work), lambda: TestEmpty(browser, work),
                          lambda: TestBase(browser, base)]:
                 try:

@@ -151,6 +151,12 @@ def TestViews(browser, page):
     CheckView(driver, FIRST_VIEW, "first view")
     summary = driver.find_element(By.ID, "summary").text
     Check(summary == "7 modules, 6 directories scanned (from brindle.log)", "totals: %r" % summary)
+    # The legend says what its colour means; the page says once how to zoom.
+    legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
+    Check(legend == "Colour: Cmt/CL, comment lines per code line 0 0.5 and more no code", "legend: %r" % legend)
+    said = driver.execute_script("return document.body.innerText")
+    Check(said.count("A click on a rectangle zooms into it") == 1 and said.count("Escape goes back up") == 1,
+          "how to zoom and go up is said %d and %d times" % (said.count("zooms into it"), said.count("Escape goes")))
 
     ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
     tip = driver.find_element(By.ID, "tip")

@@ -411,7 +411,7 @@
       { label: `${label} before`, key: (r) => r.before(area), text: (r) => r.beforeText(area) },
       { label: `${label} after`, key: (r) => r.after(area), text: (r) => r.afterText(area) },
     ].concat(counters.map((f, c) => ({
-      label: f.label, about: `change of ${f.label}`, key: (r) => r.change(c), text: (r) => change.changeText(r.change(c)),
+      label: `\u0394${f.label}`, about: `change of ${f.label}`, key: (r) => r.change(c), text: (r) => change.changeText(r.change(c)),
     })));
   }
   function changeRows() {
@@ -567,6 +567,11 @@
       th.textContent = label;
       tr.appendChild(th);
       for (const v of values) tr.insertCell().textContent = v;
+      // A row of one value (Kind, Status) spans the columns of a comparison.
+      if (columns && values.length === 1) {
+        tr.cells[tr.cells.length - 1].colSpan = columns.length - 1;
+        tr.cells[tr.cells.length - 1].style.textAlign = 'left';
+      }
     }
     tipEl.replaceChildren(path, table);
     pinned = pin ? i : -1;

@@ -77,6 +77,10 @@ const LineCase kLineCases[] = {
     {"*//*", false, test::Counts("total 1 chars 4"), true},
     // A "*/" whose "/" begins a "/*" does not close: the "/*" is cut first.
     {"a*/*b", false, test::Counts("total 1 code 1 comment 1 chars 5 codechars 1"), true},
+    // The same "/*" closed on its line: the chunk scan decides it from its
+    // shape, text before the "/*" and all.
+    {"a*/* b */", false, test::Counts("total 1 code 1 comment 1 chars 9 codechars 1"), false},
+    {"a*/* b */", true, test::Counts("total 1 comment 2 chars 9"), true},
     // Text around markers that are not markers.
     {"x = a / b;", false, test::Counts("total 1 code 1 term 1 chars 10 codechars 9"), false},
     {"p = *q;", false, test::Counts("total 1 code 1 term 1 chars 7 codechars 6"), false},

@@ -10,12 +10,14 @@ namespace {
 
 using report::AppendJsonNumber;
 using report::AppendJsonString;
+using report::AppendScriptNumber;
 
-// The seven counters, each after a comma.
+// The seven counters, each after a comma, as the page's own counters are
+// written (a number a double would round as its text).
 void AppendCounters(std::string& out, const Counters& counts) {
   for (const CounterColumn& column : kCounterColumns) {
     out += ',';
-    AppendJsonNumber(out, counts.*column.Field);
+    AppendScriptNumber(out, counts.*column.Field);
   }
 }
 

@@ -2,6 +2,7 @@
 // node's counters in the old report, its change, and the parts only the old
 // report has. No DOM here, so that node runs it as the browser does
 // (change_model_test.js).
+/* global BigInt */
 'use strict';
 
 // `base`: the "base" object of the page's data; `tree`: its TreeModel.
@@ -18,6 +19,9 @@ function ChangeModel(base, tree) {
   const before = new Float64Array(count * C);
   const added = new Uint8Array(count);
   const changed = new Uint8Array(count);
+  // A count too large for a double to hold exactly comes as its decimal
+  // text: kept by its place in `before`, so the page shows it as written.
+  const exact = new Map();
   base.before.forEach((entry, i) => {
     if (entry === null) {
       added[i] = 1;
@@ -25,7 +29,11 @@ function ChangeModel(base, tree) {
       return;
     }
     changed[i] = entry[0];
-    for (let k = 0; k < C; k++) before[i * C + order[k]] = Number(entry[1 + k]);
+    for (let k = 0; k < C; k++) {
+      const v = entry[1 + k];
+      if (typeof v === 'string') exact.set(i * C + order[k], v);
+      before[i * C + order[k]] = Number(v);
+    }
   });
 
   // Each node's subtree ends where the next node not below it begins: the
@@ -40,10 +48,12 @@ function ChangeModel(base, tree) {
   const separator = tree.separator;
   const removed = base.removed.map(([anchor, path, directory, ...counts]) => {
     const values = new Float64Array(C);
+    const texts = new Array(C);
     counts.forEach((v, k) => {
       values[order[k]] = Number(v);
+      texts[order[k]] = String(v);
     });
-    return { anchor, path: path.split('/').join(separator), directory: directory === 1, before: values };
+    return { anchor, path: path.split('/').join(separator), directory: directory === 1, before: values, texts };
   });
 
   const status = (i) => (added[i] ? 'added' : changed[i] ? 'changed' : 'same');
@@ -80,15 +90,40 @@ function ChangeModel(base, tree) {
   // "-0", which a removed part's nothing would give).
   const numberFormat = new Intl.NumberFormat('en-US');
   const changeText = (v) => (v === 0 ? '0' : (v > 0 ? '+' : '') + numberFormat.format(v));
+  const grouped = (digits) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+  const big = (v) => Math.abs(v) > Number.MAX_SAFE_INTEGER;
+  // The change of a count beyond a double's exact range, worked out on the
+  // counts as written.
+  const exactChange = (now, was) => {
+    const d = BigInt(now) - BigInt(was);
+    const sign = d > BigInt(0) ? '+' : '';
+    return d === BigInt(0) ? '0' : sign + grouped(d.toString());
+  };
+  const beforeText = (i, c) => {
+    if (added[i]) return '';
+    const text = exact.get(i * C + c);
+    return text !== undefined ? grouped(text) : numberFormat.format(before[i * C + c]);
+  };
+  function changeTextOf(i, c) {
+    const now = tree.value(i, c);
+    const was = added[i] ? 0 : before[i * C + c];
+    if (!big(now) && !big(was)) return changeText(now - was);
+    const nowText = tree.valueText(i, c).replace(/,/g, '');
+    const wasText = exact.get(i * C + c);
+    return exactChange(nowText, added[i] ? '0' : wasText !== undefined ? wasText : String(was));
+  }
 
   return {
     source: base.source,
     root: base.root,
     status,
     before: beforeOf,
-    beforeText: (i, c) => (added[i] ? '' : numberFormat.format(beforeOf(i, c))),
+    beforeText,
     change: changeOf,
     changeText,
+    changeTextOf,
+    partBeforeText: (part, c) => grouped(part.texts[c]),
+    partChangeText: (part, c) => exactChange('0', part.texts[c]),
     growth,
     removed,
     removedBelow,

@@ -83,7 +83,23 @@ function TestCounterOrder() {
   assert.throws(() => ChangeModel({ ...BASE, before: BASE.before.slice(1) }, Tree(NOW)), /6 nodes, the map 7/);
 }
 
+// Counts beyond a double's exact range come as text and are shown, and
+// changed, as written.
+function TestExactCounts() {
+  const big = '9007199254740993'; // 2^53 + 1
+  const tree = Tree([['.', -1, 2 ** 53 + 4]]);
+  tree.valueText = () => '9,007,199,254,740,996'; // the tree model's exact text
+  const m = ChangeModel({ ...BASE, before: [[1, big, 0, 0, 0, 0, 0, 0]], removed: [[0, 'old', 0, big, 0, 0, 0, 0, 0, 0]] }, tree);
+  assert.strictEqual(m.beforeText(0, 0), '9,007,199,254,740,993');
+  assert.strictEqual(m.changeTextOf(0, 0), '+3');
+  const part = m.removedBelow(0)[0];
+  assert.strictEqual(m.partBeforeText(part, 0), '9,007,199,254,740,993');
+  assert.strictEqual(m.partChangeText(part, 0), '-9,007,199,254,740,993');
+  assert.strictEqual(m.partChangeText(part, 1), '0');
+}
+
 TestStatusAndChange();
+TestExactCounts();
 TestRemoved();
 TestCounterOrder();
 console.log('change_model_test.js: all passed');

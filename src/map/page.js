@@ -271,7 +271,7 @@
       row.insertCell(0).outerHTML = '<th>now</th>';
       const rows = [
         ['before', (c) => change.beforeText(0, c)],
-        ['change', (c) => change.changeText(change.change(0, c))],
+        ['change', (c) => change.changeTextOf(0, c)],
       ];
       for (const [label, text] of rows) {
         const tr = el('totals').tBodies[0].insertRow();
@@ -411,7 +411,7 @@
       { label: `${label} before`, key: (r) => r.before(area), text: (r) => r.beforeText(area) },
       { label: `${label} after`, key: (r) => r.after(area), text: (r) => r.afterText(area) },
     ].concat(counters.map((f, c) => ({
-      label: `\u0394${f.label}`, about: `change of ${f.label}`, key: (r) => r.change(c), text: (r) => change.changeText(r.change(c)),
+      label: `\u0394${f.label}`, about: `change of ${f.label}`, key: (r) => r.change(c), text: (r) => r.changeText(c),
     })));
   }
   function changeRows() {
@@ -427,6 +427,7 @@
       after: (c) => value(i, c),
       afterText: (c) => tree.valueText(i, c),
       change: (c) => change.change(i, c),
+      changeText: (c) => change.changeTextOf(i, c),
     });
     const partRow = (part) => ({
       target: part.anchor,
@@ -435,10 +436,11 @@
       path: part.pathFrom,
       status: 'removed',
       before: (c) => part.before[c],
-      beforeText: (c) => part.before[c].toLocaleString('en-US'),
+      beforeText: (c) => change.partBeforeText(part, c),
       after: () => 0,
       afterText: () => '',
-      change: (c) => -part.before[c],
+      change: (c) => 0 - part.before[c],
+      changeText: (c) => change.partChangeText(part, c),
     });
     const found = tree.firstBelow(current, (i) => Math.abs(change.change(i, area)), true, LARGEST,
       (i) => change.status(i) !== 'same');
@@ -542,7 +544,7 @@
       columns = ['', 'Before', 'After', 'Change'];
       rows.push(['Status', change.status(i)]);
       counters.forEach((f, c) => {
-        rows.push([f.label, change.beforeText(i, c), tree.valueText(i, c), change.changeText(change.change(i, c))]);
+        rows.push([f.label, change.beforeText(i, c), tree.valueText(i, c), change.changeTextOf(i, c)]);
       });
     } else {
       rows.push(['Members', tree.membersText(i)]);

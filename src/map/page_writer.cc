@@ -11,26 +11,15 @@ namespace brindle::map {
 
 using report::AppendJsonNumber;
 using report::AppendJsonString;
+using report::AppendScriptNumber;
 using report::Node;
 using report::NodeKind;
 using report::Tree;
 
 namespace {
 
-// The largest integer a JavaScript number holds exactly, with all below it.
-constexpr int64_t kExactInScript = (int64_t{1} << 53) - 1;
 // A double holds 15 significant decimal digits without loss.
 constexpr size_t kExactDigits = 15;
-
-// A number the script reads: a JSON number while a double holds it exactly,
-// otherwise its decimal text as a string, so that the page can show it as
-// the report wrote it.
-void AppendScriptNumber(std::string& out, int64_t value) {
-  const bool exact = value <= kExactInScript && value >= -kExactInScript;
-  if (!exact) out += '"';
-  AppendJsonNumber(out, value);
-  if (!exact) out += '"';
-}
 
 // A ratio as the log writes it, as a JSON number with no trailing zeros (a
 // string where it has more digits than a double keeps).

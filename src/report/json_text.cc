@@ -68,4 +68,13 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
 
 void AppendJsonNumber(std::string& out, int64_t value) { out += std::to_string(value); }
 
+void AppendScriptNumber(std::string& out, int64_t value) {
+  // The largest integer a JavaScript number holds exactly, with all below it.
+  constexpr int64_t kExactInScript = (int64_t{1} << 53) - 1;
+  const bool exact = value <= kExactInScript && value >= -kExactInScript;
+  if (!exact) out += '"';
+  AppendJsonNumber(out, value);
+  if (!exact) out += '"';
+}
+
 }  // namespace brindle::report

@@ -18,6 +18,11 @@ void AppendJsonString(std::string& out, std::string_view bytes);
 
 void AppendJsonNumber(std::string& out, int64_t value);
 
+// A number the map's script reads: a JSON number while a double holds it
+// exactly, otherwise its decimal text as a JSON string, so that the page can
+// show it as the report wrote it.
+void AppendScriptNumber(std::string& out, int64_t value);
+
 }  // namespace brindle::report
 
 #endif  // BRINDLE_REPORT_JSON_TEXT_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace brindle::report {
@@ -29,6 +30,24 @@ TEST(JsonString, Bytes) {
     std::string out;
     AppendJsonString(out, c.bytes);
     EXPECT_EQ(out, c.json) << c.bytes;
+  }
+}
+
+TEST(JsonString, ScriptNumbers) {
+  const struct {
+    int64_t value;
+    const char* json;
+  } cases[] = {
+      {0, "0"},
+      {9007199254740991, "9007199254740991"},  // 2^53 - 1, the last a double holds with all below
+      {9007199254740992, "\"9007199254740992\""},
+      {-9007199254740992, "\"-9007199254740992\""},
+      {INT64_MAX, "\"9223372036854775807\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendScriptNumber(out, c.value);
+    EXPECT_EQ(out, c.json) << c.value;
   }
 }
 

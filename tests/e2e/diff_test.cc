@@ -3,7 +3,6 @@
 // Under Wine that is the Windows pair, and the native programs meet the
 // Windows ones' reports too.
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -381,8 +380,7 @@ TEST(Diff, StandardOutputThatFails) {
   WriteVersions(tree);
   Count(tree, "v1", "old.log");
   Count(tree, "v2", "new.log");
-  if (::mknod(tree.At("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "making device nodes needs root";
+  if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
   RunOptions options;
   options.program = DiffProgram();
   options.args = {"old.log", "new.log"};

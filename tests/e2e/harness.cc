@@ -40,6 +40,13 @@ std::string ReadFile(const std::string& path) {
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
+int EmptyInput() {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  ::close(ends[1]);
+  return ends[0];
+}
+
 std::string CompanionProgram(const std::string& name) {
   const Target& target = CurrentTarget();
   return target.program.substr(0, target.program.rfind('/') + 1) + name +
@@ -69,7 +76,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
     ::setpgid(0, 0);
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int in = ::open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
+    int in = options.stdinPath.empty() ? EmptyInput() : ::open(options.stdinPath.c_str(), O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);

@@ -38,7 +38,7 @@ struct RunOptions {
   // Runs `program` directly, without the emulator: a native program reading
   // what the Windows one wrote.
   bool native = false;
-  // Standard input comes from this file instead of /dev/null.
+  // Standard input comes from this file instead of an empty pipe.
   std::string stdinPath;
   // Variables set for the run, on top of the suite's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
@@ -70,6 +70,10 @@ std::string ConsoleBanner();
 std::string LogBanner();
 
 bool RunningAsRoot();
+
+// The read end of a pipe with no writer: standard input that is at its end
+// at once, without opening the system's null device. -1 when no pipe can be made.
+int EmptyInput();
 
 // A companion program of the build under test ("brindle-map",
 // "brindle-diff"), beside its brindle: the native one, or that of the build

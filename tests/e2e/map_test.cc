@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -285,8 +284,7 @@ TEST(Map, OutputThatIsNotARegularFile) {
 
   // Character devices, made here as the null and the full device are: the
   // page goes through them, and a full one is an error.
-  if (::mknod(tree.At("null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
-      ::mknod(tree.At("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+  if (!tree.Device("null", 1, 3) || !tree.Device("full", 1, 7)) {
     GTEST_SKIP() << "making device nodes needs root";
   }
   r = RunMap(tree, {"-o", "null"});

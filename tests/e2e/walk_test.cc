@@ -437,26 +437,6 @@ File access denied.
 )"));
 }
 
-// A file that ends before the size it showed when it was opened, as the
-// files of /sys do: the read beyond its end is a failure, not a short count.
-TEST(Failure, FileShorterThanItsSize) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX only";
-  const char kShort[] = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat st;
-  if (::stat(kShort, &st) != 0 || st.st_size != 4096) GTEST_SKIP() << "no such /sys file here";
-  TempTree tree;
-  tree.Link("short.c", kShort);
-  RunResult r = RunBrindle(tree.path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, ConsoleBanner() + Lines(R"(: Home Directory is .
-
-: Directory: .
-)" + std::string(kHeader) + R"(Exception EInOutError in module brindle at 00401060.
-Read beyond end of file.
-
-)"));
-}
-
 TEST(Failure, LogThatCannotBeCreatedLeavesOnlyTheReport) {
   TempTree tree;
   tree.MakeDir("brindle.log");

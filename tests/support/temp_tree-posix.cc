@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +26,11 @@ void TempTree::Fifo(const std::string& relative) const {
   if (::mkfifo(At(relative).c_str(), 0644) != 0) {
     throw std::runtime_error("cannot make the FIFO " + At(relative));
   }
+}
+
+bool TempTree::Device(const std::string& relative, unsigned major, unsigned minor) const {
+  MakeDir(std::filesystem::path(relative).parent_path().string());
+  return ::mknod(At(relative).c_str(), S_IFCHR | 0600, makedev(major, minor)) == 0;
 }
 
 }  // namespace brindle::test

@@ -30,4 +30,6 @@ void TempTree::Fifo(const std::string& relative) const {
   throw std::runtime_error("no named pipes on this system: " + At(relative));
 }
 
+bool TempTree::Device(const std::string&, unsigned, unsigned) const { return false; }
+
 }  // namespace brindle::test

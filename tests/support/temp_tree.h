@@ -28,6 +28,10 @@ class TempTree {
   void Link(const std::string& relative, const std::string& target) const;
   // A named pipe (POSIX only: throws elsewhere).
   void Fifo(const std::string& relative) const;
+  // A character device node with the given numbers, so that a test uses a
+  // device of its own rather than the system's. False where the system does
+  // not let this process make one (not root, or no such nodes at all).
+  bool Device(const std::string& relative, unsigned major, unsigned minor) const;
   // Sets the permission bits, e.g. 0 for a file nobody may read; "" is the
   // tree itself.
   void Mode(const std::string& relative, unsigned mode) const;

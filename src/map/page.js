@@ -357,41 +357,49 @@
       drawChangeTable();
       return;
     }
+    const { rows, note } = tableRows();
+    fillTable(COLUMNS, tableSort, (sort) => {
+      tableSort = sort;
+      drawTable();
+    }, rows, (i) => i, note);
+  }
+  // Both tables: a heading button for each column, which orders the rows by
+  // it (`resort` takes the new order and draws again), and a row for each
+  // of `rows`, which zooms to `target(row)`.
+  function fillTable(columns, sort, resort, rows, target, note) {
     el('largest-where').replaceChildren(pathParts(splitPath(tree.pathOf(current))));
     const table = el('table');
     const head = table.tHead.rows[0];
     head.replaceChildren();
-    COLUMNS.forEach((column, k) => {
+    columns.forEach((column, k) => {
       const th = document.createElement('th');
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = column.label;
       if (column.about) button.title = column.about;
-      if (k === tableSort.column) {
-        th.className = tableSort.down ? 'sorted' : 'sorted up';
-        th.setAttribute('aria-sort', tableSort.down ? 'descending' : 'ascending');
+      if (k === sort.column) {
+        th.className = sort.down ? 'sorted' : 'sorted up';
+        th.setAttribute('aria-sort', sort.down ? 'descending' : 'ascending');
       }
       button.addEventListener('click', () => {
-        const same = tableSort.column === k;
-        tableSort = { column: k, down: same ? !tableSort.down : Boolean(column.key) };
-        drawTable();
+        const same = sort.column === k;
+        resort({ column: k, down: same ? !sort.down : Boolean(column.key) });
         table.tHead.rows[0].cells[k].firstChild.focus();
       });
       th.appendChild(button);
       head.appendChild(th);
     });
-    const { rows, note } = tableRows();
     el('table-note').textContent = note;
     el('table-note').hidden = note === '';
     const body = document.createElement('tbody');
-    for (const i of rows) {
+    for (const row of rows) {
       const tr = body.insertRow();
       tr.tabIndex = 0;
-      tr.dataset.i = i;
-      for (const column of COLUMNS) {
+      tr.dataset.i = target(row);
+      for (const column of columns) {
         const td = tr.insertCell();
-        if (column.path) td.append(pathParts(splitPath(column.text(i))));
-        else td.textContent = column.text(i);
+        if (column.path) td.append(pathParts(splitPath(column.text(row))));
+        else td.textContent = column.text(row);
       }
     }
     table.replaceChild(body, table.tBodies[0]);
@@ -460,30 +468,7 @@
     return rows;
   }
   function drawChangeTable() {
-    el('largest-where').replaceChildren(pathParts(splitPath(tree.pathOf(current))));
     const columns = changeColumns();
-    const table = el('table');
-    const head = table.tHead.rows[0];
-    head.replaceChildren();
-    columns.forEach((column, k) => {
-      const th = document.createElement('th');
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = column.label;
-      if (column.about) button.title = column.about;
-      if (k === changeSort.column) {
-        th.className = changeSort.down ? 'sorted' : 'sorted up';
-        th.setAttribute('aria-sort', changeSort.down ? 'descending' : 'ascending');
-      }
-      button.addEventListener('click', () => {
-        const same = changeSort.column === k;
-        changeSort = { column: k, down: same ? !changeSort.down : Boolean(column.key) };
-        drawChangeTable();
-        table.tHead.rows[0].cells[k].firstChild.focus();
-      });
-      th.appendChild(button);
-      head.appendChild(th);
-    });
     const rows = changeRows();
     const column = columns[changeSort.column];
     if (column) {
@@ -495,21 +480,11 @@
       };
       rows.sort(order);
     }
-    el('table-note').textContent =
-      `The largest changes by ${counters[area].label} since ${change.source}, removed parts included.`;
-    el('table-note').hidden = false;
-    const body = document.createElement('tbody');
-    for (const r of rows) {
-      const tr = body.insertRow();
-      tr.tabIndex = 0;
-      tr.dataset.i = r.target;
-      for (const column of columns) {
-        const td = tr.insertCell();
-        if (column.path) td.append(pathParts(splitPath(column.text(r))));
-        else td.textContent = column.text(r);
-      }
-    }
-    table.replaceChild(body, table.tBodies[0]);
+    fillTable(columns, changeSort, (sort) => {
+      changeSort = sort;
+      drawChangeTable();
+    }, rows, (r) => r.target,
+    `The largest changes by ${counters[area].label} since ${change.source}, removed parts included.`);
   }
   // A row zooms to its directory (a module's own), and the map comes into
   // view with it.

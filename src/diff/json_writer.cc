@@ -25,12 +25,7 @@ void AppendSide(std::string& out, bool present, const Counters& counts) {
   out += '}';
 }
 
-void AppendNodeFields(std::string& out, const DiffNode& node, const std::string& path) {
-  out += "{\"name\":";
-  AppendJsonString(out, node.Name);
-  out += ",\"path\":";
-  AppendJsonString(out, path);
-  out += node.Kind == NodeKind::Directory ? ",\"kind\":\"directory\"" : ",\"kind\":\"module\"";
+void AppendNodeFields(std::string& out, const DiffNode& node) {
   out += ",\"status\":\"";
   out += StatusName(node.State);
   out += "\",\"before\":";
@@ -48,9 +43,8 @@ void WriteJson(const UnionTree& tree, std::string& out) {
   AppendJsonString(out, tree.AfterRoot);
   out += ",\"tree\":";
 
-  report::AppendJsonTree(
-      out, tree.Nodes, "", '/',
-      [&](const DiffNode& node, const std::string& path) { AppendNodeFields(out, node, path); });
+  report::AppendJsonTree(out, tree.Nodes, "", '/',
+                         [&](const DiffNode& node) { AppendNodeFields(out, node); });
   out += "}\n";
 }
 

@@ -13,12 +13,7 @@ using report::NodeKind;
 using report::Tree;
 namespace {
 
-void AppendNodeFields(std::string& out, const Node& node, const std::string& path) {
-  out += "{\"name\":";
-  AppendJsonString(out, node.Name);
-  out += ",\"path\":";
-  AppendJsonString(out, path);
-  out += node.Kind == NodeKind::Directory ? ",\"kind\":\"directory\"" : ",\"kind\":\"module\"";
+void AppendNodeFields(std::string& out, const Node& node) {
   out += ",\"members\":";
   AppendJsonNumber(out, node.Members);
   for (const CounterColumn& column : kCounterColumns) {
@@ -40,9 +35,8 @@ void WriteJson(const Tree& tree, std::string& out) {
 
   // A report's root path is never empty, so every path below it is the
   // parent's, the separator and the name.
-  report::AppendJsonTree(
-      out, tree.Nodes, tree.RootPath, tree.Separator,
-      [&](const Node& node, const std::string& path) { AppendNodeFields(out, node, path); });
+  report::AppendJsonTree(out, tree.Nodes, tree.RootPath, tree.Separator,
+                         [&](const Node& node) { AppendNodeFields(out, node); });
   out += "}\n";
 }
 

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "report/depth_first.h"
+#include "report/json_text.h"
 #include "report/tree.h"
 
 namespace brindle::report {
 
 // Appends node 0 of `nodes` (each with Kind, Parent, Name and Children) and
-// everything below it: each node an object that `fields(node, path)` opens
-// ("{" and its fields) and that a directory follows with its "children"
-// array. Paths as VisitDepthFirst makes them.
+// everything below it: each node an object of its "name", "path" and "kind",
+// then the fields `fields(node)` appends (each after a comma), and for
+// a directory its "children" array. Paths as VisitDepthFirst makes them.
 template <class Nodes, class Fields>
 void AppendJsonTree(std::string& out, const Nodes& nodes, const std::string& rootPath,
                     char separator, Fields fields) {
@@ -23,7 +24,13 @@ void AppendJsonTree(std::string& out, const Nodes& nodes, const std::string& roo
         const auto& node = nodes[static_cast<size_t>(index)];
         if (node.Parent >= 0 && nodes[static_cast<size_t>(node.Parent)].Children.front() != index)
           out += ',';
-        fields(node, path);
+        out += "{\"name\":";
+        AppendJsonString(out, node.Name);
+        out += ",\"path\":";
+        AppendJsonString(out, path);
+        out +=
+            node.Kind == NodeKind::Directory ? ",\"kind\":\"directory\"" : ",\"kind\":\"module\"";
+        fields(node);
         if (node.Kind == NodeKind::Module) {
           out += '}';
           return false;

@@ -51,7 +51,7 @@
       gradient: `linear-gradient(to right, ${stops.map(([t, c]) => `rgb(${c}) ${t * 100}%`).join(', ')})`,
     };
   }
-  // A legend: its caption, then a scale and swatches.
+  // A legend: its caption, a scale, and swatches.
   function Legend(box, caption, bar, scale, swatches) {
     const part = (cls, ...content) => {
       const span = document.createElement('span');
@@ -67,7 +67,9 @@
       return part('key', swatch, ` ${text}`);
     });
     box.setAttribute('aria-label', caption);
-    box.replaceChildren(part('caption', caption), part('scale', part('key', `${scale[0]} `, barEl, ` ${scale[1]}`), ...keys));
+    // The swatches stand beside the scale, not in it, so that a narrow
+    // screen moves them whole to the next line instead of cutting them off.
+    box.replaceChildren(part('caption', caption), part('scale', part('key', `${scale[0]} `, barEl, ` ${scale[1]}`)), ...keys);
   }
 
   // The colour of each rectangle, and the legend that explains it: kept

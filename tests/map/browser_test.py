@@ -595,6 +595,23 @@ def TestBase(browser, page):
     legend = driver.find_element(By.ID, "legend").text
     Check(legend.startswith("Colour: change of Code since v1.log"), "legend by Code: %r" % legend)
 
+    # At a phone's width the longer legend of a change moves its swatches to
+    # the next line, each whole and on the screen.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        Open(driver, page)
+        keys = driver.execute_script(
+            "return [...document.querySelectorAll('#legend .key')].map(e => {"
+            " const r = e.getBoundingClientRect();"
+            " return [e.textContent.trim(), Math.round(r.right), e.getClientRects().length]; })")
+        Check(len(keys) == 3 and all(right <= 390 and lines == 1 for _, right, lines in keys),
+              "at 390 px the legend's keys are %s" % keys)
+        width = driver.execute_script("return document.documentElement.scrollWidth")
+        Check(width <= 390, "at 390 px the page of a change is %s px wide" % width)
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
 
 def TestEmpty(browser, work):
     """A report without a module: a page that says so."""

@@ -1,5 +1,8 @@
 #include "history/history.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "history/csv_writer.h"
@@ -23,6 +26,37 @@ std::string Hex(const git_oid& id) {
   return hex;
 }
 
+// The process's peak resident memory so far, from Linux's /proc.
+long PeakMegabytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kilobytes = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
+  std::fclose(status);
+  return kilobytes < 0 ? -1 : kilobytes / 1024;
+}
+
+// With BRINDLE_HISTORY_TIMES set, each phase's time on standard error, for
+// the benchmarks.
+class PhaseTimes {
+ public:
+  PhaseTimes() : shown_(std::getenv("BRINDLE_HISTORY_TIMES") != nullptr) {}
+  void Done(const char* phase) {
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_) {
+      std::fprintf(stderr, "%s %.3f s, peak %ld MB\n", phase,
+                   std::chrono::duration<double>(now - start_).count(), PeakMegabytes());
+    }
+    start_ = now;
+  }
+
+ private:
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 struct Odb {
   git_odb* odb = nullptr;
   ~Odb() { git_odb_free(odb); }
@@ -31,10 +65,12 @@ struct Odb {
 }  // namespace
 
 std::string History(git_repository* repo, const HistoryOptions& options) {
+  PhaseTimes times;
   Progress progress(options.Progress);
   ProgressCounts& counts = progress.Counts();
   std::vector<CommitInfo> commits = WalkRevisions(repo, options.Ranges, options.FirstParent);
   counts.Commits = commits.size();
+  times.Done("commits");
 
   ObjectTable table;
   std::vector<TreeInfo*> roots(commits.size());
@@ -48,8 +84,13 @@ std::string History(git_repository* repo, const HistoryOptions& options) {
                   options.Threads > 0 ? options.Threads : UsableCores());
   progress.StartPhase(1);
   ReadTrees(workers, fresh, table, DefaultPatterns(), counts);
+  times.Done("trees");
   progress.StartPhase(2);
   CountBlobs(workers, table.BlobsInWalkOrder(), options.Order, counts);
+  times.Done("blobs");
+  if (std::getenv("BRINDLE_HISTORY_TIMES") != nullptr)
+    std::fprintf(stderr, "%zu commits, %zu trees, %zu blobs\n", commits.size(), table.TreeCount(),
+                 table.BlobCount());
   RollUpTrees(table.Trees());
 
   progress.StartPhase(3);
@@ -78,6 +119,7 @@ std::string History(git_repository* repo, const HistoryOptions& options) {
     ++counts.CommitsDone;
   }
   series.Finish();
+  times.Done("series");
 
   std::string out;
   if (options.Output == HistoryOptions::Format::Csv) {
@@ -85,6 +127,7 @@ std::string History(git_repository* repo, const HistoryOptions& options) {
   } else {
     AppendHistoryJson(out, commits, marks, series);
   }
+  times.Done("output");
   return out;
 }
 

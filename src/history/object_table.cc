@@ -33,6 +33,19 @@ BlobInfo* ObjectTable::InternBlob(const git_oid& id) {
   return it->second;
 }
 
+const std::string* ObjectTable::InternName(std::string_view name) {
+  Shard& shard = shards_[std::hash<std::string_view>()(name) % kShards];
+  std::lock_guard<std::mutex> hold(shard.Lock);
+  return &*shard.Names.emplace(name).first;
+}
+
+LinkInfo* ObjectTable::MakeLink() {
+  Shard& shard = shards_[0];
+  std::lock_guard<std::mutex> hold(shard.Lock);
+  shard.Links.emplace_back();
+  return &shard.Links.back();
+}
+
 BlobInfo* ObjectTable::FindBlob(const git_oid& id) {
   Shard& shard = ShardOf(id);
   std::lock_guard<std::mutex> hold(shard.Lock);
@@ -60,6 +73,31 @@ std::vector<TreeInfo*> ObjectTable::Trees() {
     for (TreeInfo& tree : shard.TreeStore) trees.push_back(&tree);
   }
   return trees;
+}
+
+TreeInfo* LocalTable::InternTree(const git_oid& id, bool& made) {
+  made = false;
+  auto it = trees_.find(id);
+  if (it != trees_.end()) return it->second;
+  TreeInfo* tree = table_.InternTree(id, made);
+  trees_.emplace(id, tree);
+  return tree;
+}
+
+BlobInfo* LocalTable::InternBlob(const git_oid& id) {
+  auto it = blobs_.find(id);
+  if (it != blobs_.end()) return it->second;
+  BlobInfo* blob = table_.InternBlob(id);
+  blobs_.emplace(id, blob);
+  return blob;
+}
+
+const std::string* LocalTable::InternName(std::string_view name) {
+  auto it = names_.find(name);
+  if (it != names_.end()) return it->second;
+  const std::string* kept = table_.InternName(name);
+  names_.emplace(*kept, kept);
+  return kept;
 }
 
 }  // namespace brindle::history

@@ -14,7 +14,9 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "metrics/counters.h"
@@ -44,32 +46,38 @@ struct BlobInfo {
 
 struct TreeInfo;
 
-// A source file of a directory: a blob, or a link whose target is found in
-// each commit's tree (it may name another file in another commit).
-struct FileEntry {
-  std::string Name;
-  BlobInfo* Blob = nullptr;  // null for a link
-  bool IsLink = false;
-  std::string LinkTarget;
-  bool LinkMissing = false;  // the link's own blob could not be read
+// What a link names, found in each commit's tree: it may name another
+// file in another commit.
+struct LinkInfo {
+  std::string Target;
+  bool Missing = false;  // the link's own blob could not be read
 };
 
-// The files of one base name; the rows a report writes for them, which
-// may be several where names differing in case interleave, are one module.
+// The entries are small and their names interned: a history holds millions.
+struct FileEntry {
+  const std::string* Name = nullptr;
+  BlobInfo* Blob = nullptr;        // null for a link
+  const LinkInfo* Link = nullptr;  // null for a blob
+};
+
+// The files of one base name, Files[First] to Files[First + Count - 1]. The
+// rows a report writes for them, several where names differing in case
+// interleave, are one module.
 struct ModuleEntry {
-  std::string Base;
-  std::vector<uint32_t> Files;  // indices into TreeInfo::Files
+  const std::string* Base = nullptr;
+  uint32_t First = 0;
+  uint32_t Count = 0;
 };
 
 struct SubdirEntry {
-  std::string Name;
+  const std::string* Name = nullptr;
   TreeInfo* Tree = nullptr;  // null for a submodule: an empty directory
 };
 
 struct TreeInfo {
   git_oid Id{};
   bool Missing = false;
-  std::vector<FileEntry> Files;       // the walk's order
+  std::vector<FileEntry> Files;       // by module, in the walk's order
   std::vector<ModuleEntry> Modules;   // in the order of their first file
   std::vector<SubdirEntry> Subdirs;   // the walk's order
 
@@ -87,6 +95,9 @@ class ObjectTable {
   // The tree or blob of `id`, made on first sight; `made` tells which.
   TreeInfo* InternTree(const git_oid& id, bool& made);
   BlobInfo* InternBlob(const git_oid& id);
+  // One copy of each name, for as long as the table lives.
+  const std::string* InternName(std::string_view name);
+  LinkInfo* MakeLink();
   // Null when the table has no such blob.
   BlobInfo* FindBlob(const git_oid& id);
 
@@ -106,6 +117,8 @@ class ObjectTable {
     std::unordered_map<git_oid, BlobInfo*, OidHash, OidEqual> BlobIndex;
     std::deque<TreeInfo> TreeStore;
     std::deque<BlobInfo> BlobStore;
+    std::unordered_set<std::string> Names;
+    std::deque<LinkInfo> Links;
   };
   Shard& ShardOf(const git_oid& id) { return shards_[id.id[sizeof(size_t)] % kShards]; }
 
@@ -113,6 +126,24 @@ class ObjectTable {
   std::atomic<uint64_t> seen_{0};
   std::atomic<size_t> trees_{0};
   std::atomic<size_t> blobs_{0};
+};
+
+// A worker's own memory of what it interned, in front of the shared table:
+// most entries of a tree are those of the tree it replaced, so most lookups
+// end here, without a lock.
+class LocalTable {
+ public:
+  explicit LocalTable(ObjectTable& table) : table_(table) {}
+  TreeInfo* InternTree(const git_oid& id, bool& made);
+  BlobInfo* InternBlob(const git_oid& id);
+  const std::string* InternName(std::string_view name);
+  LinkInfo* MakeLink() { return table_.MakeLink(); }
+
+ private:
+  ObjectTable& table_;
+  std::unordered_map<git_oid, TreeInfo*, OidHash, OidEqual> trees_;
+  std::unordered_map<git_oid, BlobInfo*, OidHash, OidEqual> blobs_;
+  std::unordered_map<std::string_view, const std::string*> names_;
 };
 
 }  // namespace brindle::history

@@ -92,19 +92,19 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
     }
     if (work.Before != nullptr) {
       for (const ModuleEntry& module : work.Before->Modules)
-        Absent(work.Node, NodeKind::Module, module.Base, index);
+        Absent(work.Node, NodeKind::Module, *module.Base, index);
     }
     if (sum.Files > 0) {
       for (const ModuleEntry& module : work.Now->Modules) {
         Counters total;
         bool listed = false;
-        for (uint32_t file : module.Files) {
+        for (uint32_t file = module.First; file < module.First + module.Count; ++file) {
           if (std::optional<Counters> one = counts.File(work.Now->Files[file], dir)) {
             total += *one;
             listed = true;
           }
         }
-        if (listed) Set(Child(work.Node, NodeKind::Module, module.Base), index, &total);
+        if (listed) Set(Child(work.Node, NodeKind::Module, *module.Base), index, &total);
       }
     }
     // The sub-directories of both, matched by name: both lists are in the
@@ -116,8 +116,10 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
     size_t i = 0;
     size_t j = 0;
     while (i < old.size() || j < now.size()) {
-      int order = i == old.size() ? 1 : j == now.size() ? -1 : CompareNames(old[i].Name, now[j].Name);
-      const std::string& name = order <= 0 ? old[i].Name : now[j].Name;
+      const int order = i == old.size()   ? 1
+                        : j == now.size() ? -1
+                                          : CompareNames(*old[i].Name, *now[j].Name);
+      const std::string& name = order <= 0 ? *old[i].Name : *now[j].Name;
       const TreeInfo* was = order <= 0 ? old[i].Tree : nullptr;
       const TreeInfo* is = order >= 0 ? now[j].Tree : nullptr;
       if (order <= 0) ++i;

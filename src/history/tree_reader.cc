@@ -12,24 +12,25 @@ namespace brindle::history {
 namespace {
 
 // Reads a link's target, the bytes of its blob.
-void ReadLinkTarget(git_repository* repo, const git_oid& id, FileEntry& file) {
+void ReadLinkTarget(git_repository* repo, const git_oid& id, LinkInfo& link) {
   git_blob* blob = nullptr;
   const int rc = git_blob_lookup(&blob, repo, &id);
   if (rc == GIT_ENOTFOUND) {
-    file.LinkMissing = true;
+    link.Missing = true;
     return;
   }
   if (rc < 0) throw HistoryError{"cannot read a link's target: " + GitMessage(rc)};
-  file.LinkTarget.assign(static_cast<const char*>(git_blob_rawcontent(blob)),
-                         static_cast<size_t>(git_blob_rawsize(blob)));
+  link.Target.assign(static_cast<const char*>(git_blob_rawcontent(blob)),
+                     static_cast<size_t>(git_blob_rawsize(blob)));
   git_blob_free(blob);
 }
 
 }  // namespace
 
 std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
-                                ObjectTable& table, const std::vector<std::string>& patterns) {
+                                LocalTable& table, const std::vector<std::string>& patterns) {
   std::vector<TreeInfo*> fresh;
+  std::vector<FileEntry> files;
   const size_t count = git_tree_entrycount(tree);
   for (size_t i = 0; i < count; ++i) {
     const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
@@ -39,47 +40,57 @@ std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, Tree
       case GIT_FILEMODE_TREE:
         if (IsWalkedDirectoryName(name)) {
           bool made = false;
-          info.Subdirs.push_back({name, table.InternTree(*id, made)});
+          info.Subdirs.push_back({table.InternName(name), table.InternTree(*id, made)});
           if (made) fresh.push_back(info.Subdirs.back().Tree);
         }
         break;
       case GIT_FILEMODE_COMMIT:
         // A submodule checks out as an empty directory.
-        if (IsWalkedDirectoryName(name)) info.Subdirs.push_back({name, nullptr});
+        if (IsWalkedDirectoryName(name)) info.Subdirs.push_back({table.InternName(name), nullptr});
         break;
       case GIT_FILEMODE_BLOB:
       case GIT_FILEMODE_BLOB_EXECUTABLE:
-        if (IsSourceName(name, patterns)) {
-          FileEntry file;
-          file.Name = name;
-          file.Blob = table.InternBlob(*id);
-          info.Files.push_back(std::move(file));
-        }
+        if (IsSourceName(name, patterns))
+          files.push_back({table.InternName(name), table.InternBlob(*id), nullptr});
         break;
       case GIT_FILEMODE_LINK:
         if (IsSourceName(name, patterns)) {
-          FileEntry file;
-          file.Name = name;
-          file.IsLink = true;
-          ReadLinkTarget(repo, *id, file);
-          info.Files.push_back(std::move(file));
+          LinkInfo* link = table.MakeLink();
+          ReadLinkTarget(repo, *id, *link);
+          files.push_back({table.InternName(name), nullptr, link});
         }
         break;
       default:
         break;
     }
   }
-  std::sort(info.Files.begin(), info.Files.end(),
-            [](const FileEntry& a, const FileEntry& b) { return NameBefore(a.Name, b.Name); });
-  std::sort(info.Subdirs.begin(), info.Subdirs.end(),
-            [](const SubdirEntry& a, const SubdirEntry& b) { return NameBefore(a.Name, b.Name); });
+  std::sort(files.begin(), files.end(),
+            [](const FileEntry& a, const FileEntry& b) { return NameBefore(*a.Name, *b.Name); });
+  std::sort(info.Subdirs.begin(), info.Subdirs.end(), [](const SubdirEntry& a, const SubdirEntry& b) {
+    return NameBefore(*a.Name, *b.Name);
+  });
+  info.Subdirs.shrink_to_fit();
+  // Modules in the order of their first file, each module's files together.
+  std::vector<std::vector<uint32_t>> members;
   std::unordered_map<std::string_view, uint32_t> modules;
-  for (uint32_t i = 0; i < info.Files.size(); ++i) {
-    const std::string_view base = ModuleName(info.Files[i].Name);
-    auto [it, made] = modules.try_emplace(base, static_cast<uint32_t>(info.Modules.size()));
-    if (made) info.Modules.push_back({std::string(base), {}});
-    info.Modules[it->second].Files.push_back(i);
+  for (uint32_t i = 0; i < files.size(); ++i) {
+    const std::string_view base = ModuleName(*files[i].Name);
+    auto [it, made] = modules.try_emplace(base, static_cast<uint32_t>(members.size()));
+    if (made) {
+      members.emplace_back();
+      ModuleEntry module;
+      module.Base = table.InternName(base);
+      info.Modules.push_back(module);
+    }
+    members[it->second].push_back(i);
   }
+  info.Files.reserve(files.size());
+  for (size_t m = 0; m < members.size(); ++m) {
+    info.Modules[m].First = static_cast<uint32_t>(info.Files.size());
+    info.Modules[m].Count = static_cast<uint32_t>(members[m].size());
+    for (uint32_t i : members[m]) info.Files.push_back(files[i]);
+  }
+  info.Modules.shrink_to_fit();
   return fresh;
 }
 
@@ -92,6 +103,7 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
   std::vector<TreeInfo*> queue(roots.rbegin(), roots.rend());
   size_t pending = queue.size();  // queued or being read
   workers.Run([&](git_repository* repo) {
+    LocalTable local(table);
     for (;;) {
       TreeInfo* info = nullptr;
       {
@@ -117,7 +129,7 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
         } else if (rc < 0) {
           throw HistoryError{"cannot read a tree: " + GitMessage(rc)};
         } else {
-          fresh = FillTree(repo, tree, *info, table, patterns);
+          fresh = FillTree(repo, tree, *info, local, patterns);
           git_tree_free(tree);
         }
       } catch (HistoryError& error) {

@@ -13,9 +13,9 @@ struct Frame {
 // A tree's own files, counted when they depend on nothing else.
 void AddOwnFiles(TreeInfo& tree) {
   for (const FileEntry& file : tree.Files) {
-    if (file.IsLink) {
+    if (file.Link != nullptr) {
       tree.LinksBelow = true;
-      if (file.LinkMissing) tree.MissingBelow = true;
+      if (file.Link->Missing) tree.MissingBelow = true;
     } else if (file.Blob->Missing) {
       tree.MissingBelow = true;
     } else {
@@ -88,27 +88,27 @@ std::vector<std::string> MissingPaths(const TreeInfo* root) {
       continue;
     }
     for (const FileEntry& file : item.Tree->Files) {
-      if (file.IsLink ? file.LinkMissing : file.Blob->Missing)
-        paths.push_back(JoinPath(item.Path, file.Name));
+      if (file.Link != nullptr ? file.Link->Missing : file.Blob->Missing)
+        paths.push_back(JoinPath(item.Path, *file.Name));
     }
     // Pushed in reverse, so paths come in the walk's order.
     for (auto it = item.Tree->Subdirs.rbegin(); it != item.Tree->Subdirs.rend(); ++it)
       if (it->Tree != nullptr && it->Tree->MissingBelow)
-        stack.push_back({it->Tree, JoinPath(item.Path, it->Name)});
+        stack.push_back({it->Tree, JoinPath(item.Path, *it->Name)});
   }
   return paths;
 }
 
 std::optional<Counters> CommitCounts::File(const FileEntry& file,
                                            const std::vector<std::string>& dir) {
-  if (!file.IsLink) {
+  if (file.Link == nullptr) {
     if (file.Blob->Missing) return std::nullopt;
     return file.Blob->Counts;
   }
-  if (file.LinkMissing) return std::nullopt;
-  const LinkTarget target = resolver_.Resolve(root_, dir, file.LinkTarget);
+  if (file.Link->Missing) return std::nullopt;
+  const LinkTarget target = resolver_.Resolve(root_, dir, file.Link->Target);
   if (target.Result == LinkTarget::Kind::Missing) {
-    missing_.push_back(Joined(dir, file.Name));
+    missing_.push_back(Joined(dir, *file.Name));
     return std::nullopt;
   }
   if (target.Result == LinkTarget::Kind::None) return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<Counters> CommitCounts::File(const FileEntry& file,
     CountBlob(odb_, *blob);
   }
   if (blob->Missing) {
-    missing_.push_back(Joined(dir, file.Name));
+    missing_.push_back(Joined(dir, *file.Name));
     return std::nullopt;
   }
   return blob->Counts;
@@ -152,7 +152,7 @@ Rollup CommitCounts::Tree(const TreeInfo* top, const std::vector<std::string>& t
     if (frame.Next < tree.Subdirs.size()) {
       const SubdirEntry& subdir = tree.Subdirs[frame.Next++];
       if (subdir.Tree == nullptr) continue;
-      dir.push_back(subdir.Name);
+      dir.push_back(*subdir.Name);
       stack.push_back({subdir.Tree, 0});
       sums.emplace_back();
       continue;

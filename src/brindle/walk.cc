@@ -1,7 +1,6 @@
 #include "brindle/walk.h"
 
 #include <optional>
-#include <utility>
 
 #include "brindle/tree_steps.h"
 #include "counting/counting.h"
@@ -16,25 +15,12 @@ int64_t ScanDirectory(const Settings& settings, Channels& out) {
   Tables tables(out);
   while (std::optional<Step> next = steps.Next()) {
     Step& step = *next;
-    switch (step.kind) {
-      case Step::Kind::Enter:
-        if (step.openError) throw *step.openError;
-        tables.Enter(std::move(step.name));
-        break;
-      case Step::Kind::File: {
-        Metrics& module = tables.File(step.name);
-        if (step.openError) throw *step.openError;
-        CountFile(*step.file, module, buffer);
-        step.file.reset();
-        break;
-      }
-      case Step::Kind::FilesDone:
-        tables.FilesDone();
-        break;
-      case Step::Kind::Leave:
-        tables.Leave();
-        break;
-    }
+    if (step.openError && step.kind == Step::Kind::Enter) throw *step.openError;
+    tables.Take(step, [&buffer](Step& file, Metrics& module) {
+      if (file.openError) throw *file.openError;
+      CountFile(*file.file, module, buffer);
+      file.file.reset();
+    });
   }
   return tables.DirCount();
 }

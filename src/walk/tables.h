@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "metrics/metrics.h"
@@ -22,12 +23,38 @@ class ReportOutput {
   ~ReportOutput() = default;
 };
 
-// The steps come in the walk's order: Enter a directory (the root first,
-// by its path), File for each of its source files in the collation's
-// order, FilesDone, its sub-directories' steps, then Leave.
+// The steps of a walk, in the report's order.
+enum class StepKind {
+  Enter,      // a directory (the root first, by its path): its files, FilesDone,
+              // its sub-directories, Leave
+  File,       // one of its source files, in the collation's order
+  FilesDone,  // the end of its files
+  Leave,
+};
+
 class Tables {
  public:
   explicit Tables(ReportOutput& out) : out_(out) {}
+
+  // Takes one step of a walk (a `kind` and a `name`); `count(step, module)`
+  // counts a File step's bytes into the module's record.
+  template <class Step, class Count>
+  void Take(Step& step, Count&& count) {
+    switch (step.kind) {
+      case StepKind::Enter:
+        Enter(std::move(step.name));
+        break;
+      case StepKind::File:
+        count(step, File(step.name));
+        break;
+      case StepKind::FilesDone:
+        FilesDone();
+        break;
+      case StepKind::Leave:
+        Leave();
+        break;
+    }
+  }
 
   void Enter(std::string name);
   // The record the file `name` is counted into. The module before it is

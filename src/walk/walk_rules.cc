@@ -44,11 +44,10 @@ std::vector<std::string> MatchingNames(const std::vector<std::string>& files,
 }
 
 std::vector<std::string> Subdirectories(std::vector<std::string> directories) {
-  directories.erase(std::remove_if(directories.begin(), directories.end(),
-                                   [](const std::string& name) {
-                                     return name.find('.') != std::string::npos;
-                                   }),
-                    directories.end());
+  directories.erase(
+      std::remove_if(directories.begin(), directories.end(),
+                     [](const std::string& name) { return name.find('.') != std::string::npos; }),
+      directories.end());
   OrderSubdirectories(directories);
   return directories;
 }

@@ -236,8 +236,9 @@ TEST(History, ReportEndsAsBrindleWhereItsLogCannotBeMade) {
     SHELL(tree, tree.At("repo"), "git init -q && git add -A && git commit -qm log");
     const RunResult brindle = CountCheckout(tree, "HEAD", "checkout");
     EXPECT_EQ(brindle.status, c.error ? 1 : 0);
-    if (c.error)
+    if (c.error) {
       EXPECT_NE(brindle.out.find(std::string("\r\n") + c.error + ".\r\n"), std::string::npos);
+    }
     const RunResult history = RunHistory(tree.At("repo"), {"report"});
     const RunResult historyLog =
         RunHistory(tree.At("repo"), {"report", "-o", tree.At("history.log")});

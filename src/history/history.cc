@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "history/csv_writer.h"
-#include "history/entry_rules.h"
+#include "options/options.h"
 #include "history/json_writer.h"
-#include "history/link_target.h"
 #include "history/process.h"
 #include "history/progress.h"
 #include "history/revision_walk.h"
@@ -19,12 +18,6 @@
 
 namespace brindle::history {
 namespace {
-
-std::string Hex(const git_oid& id) {
-  char hex[GIT_OID_HEXSZ + 1];
-  git_oid_tostr(hex, sizeof hex, &id);
-  return hex;
-}
 
 // The process's peak resident memory so far, from Linux's /proc.
 long PeakMegabytes() {
@@ -64,11 +57,12 @@ struct Odb {
 
 }  // namespace
 
-std::string History(git_repository* repo, const HistoryOptions& options) {
+std::string History(const Repository& repository, const HistoryOptions& options) {
+  git_repository* repo = repository.get();
   PhaseTimes times;
   Progress progress(options.Progress);
   ProgressCounts& counts = progress.Counts();
-  std::vector<CommitInfo> commits = WalkRevisions(repo, options.Ranges, options.FirstParent);
+  std::vector<CommitInfo> commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
   counts.Commits = commits.size();
   times.Done("commits");
 
@@ -83,7 +77,7 @@ std::string History(git_repository* repo, const HistoryOptions& options) {
   Workers workers(git_repository_path(repo),
                   options.Threads > 0 ? options.Threads : UsableCores());
   progress.StartPhase(1);
-  ReadTrees(workers, fresh, table, DefaultPatterns(), counts);
+  ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
   times.Done("trees");
   progress.StartPhase(2);
   CountBlobs(workers, table.BlobsInWalkOrder(), options.Order, counts);
@@ -96,26 +90,27 @@ std::string History(git_repository* repo, const HistoryOptions& options) {
   progress.StartPhase(3);
   Odb odb;
   const int rc = git_repository_odb(&odb.odb, repo);
-  if (rc < 0) throw HistoryError{"cannot open the object database: " + GitMessage(rc)};
-  LinkResolver resolver(repo);
+  if (rc < 0) throw Trouble{"cannot open the object database: " + GitReason()};
   SeriesTree series;
   std::vector<CommitMark> marks(commits.size());
   for (uint32_t i = 0; i < commits.size(); ++i) {
-    CommitCounts commitCounts(odb.odb, table, resolver, commits[i].TreeId);
+    const std::string revision = "commit " + Hex(commits[i].Id);
+    CommitCounts commitCounts(repo, odb.odb, table, commits[i].TreeId, revision,
+                              options.SkipMissing);
     series.AddCommit(i, roots[i], commitCounts);
-    std::vector<std::string> missing = MissingPaths(roots[i]);
-    if (roots[i]->LinksBelow) {
-      // A link's lookup runs only where its directory is gone into, which
-      // is every commit for a tree with links below.
-      const auto& links = commitCounts.MissingLinks();
-      missing.insert(missing.end(), links.begin(), links.end());
-    }
+    const std::vector<MissingObject> missing = MissingObjects(roots[i]);
     if (!missing.empty() && !options.SkipMissing) {
-      throw HistoryError{"object missing in commit " + Hex(commits[i].Id) + " at " +
-                         Quoted(missing.front()) +
-                         " (a shallow or partial clone?); --skip-missing counts the rest"};
+      try {
+        ThrowMissing(missing.front().Id, missing.front().Path, revision);
+      } catch (Trouble& trouble) {
+        trouble.message += "; --skip-missing counts the rest";
+        throw;
+      }
     }
-    marks[i].MissingPaths = std::move(missing);
+    for (const MissingObject& object : missing) marks[i].MissingPaths.push_back(object.Path);
+    // A link's lookup runs wherever a tree with links below is gone into,
+    // which is in every commit that holds one.
+    for (const std::string& path : commitCounts.MissingLinks()) marks[i].MissingPaths.push_back(path);
     ++counts.CommitsDone;
   }
   series.Finish();

@@ -49,6 +49,7 @@ struct TreeInfo;
 // What a link names, found in each commit's tree: it may name another
 // file in another commit.
 struct LinkInfo {
+  git_oid Id{};  // the link's own blob
   std::string Target;
   bool Missing = false;  // the link's own blob could not be read
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "history/entry_rules.h"
+#include "platform/platform.h"
 
 namespace brindle::history {
 namespace {

@@ -72,9 +72,9 @@ void RollUpTrees(const std::vector<TreeInfo*>& trees) {
   }
 }
 
-std::vector<std::string> MissingPaths(const TreeInfo* root) {
-  std::vector<std::string> paths;
-  if (!root->MissingBelow) return paths;
+std::vector<MissingObject> MissingObjects(const TreeInfo* root) {
+  std::vector<MissingObject> found;
+  if (!root->MissingBelow) return found;
   struct Item {
     const TreeInfo* Tree;
     std::string Path;
@@ -84,19 +84,42 @@ std::vector<std::string> MissingPaths(const TreeInfo* root) {
     Item item = std::move(stack.back());
     stack.pop_back();
     if (item.Tree->Missing) {
-      paths.push_back(item.Path.empty() ? "." : item.Path);
+      found.push_back({item.Tree->Id, item.Path});
       continue;
     }
     for (const FileEntry& file : item.Tree->Files) {
       if (file.Link != nullptr ? file.Link->Missing : file.Blob->Missing)
-        paths.push_back(JoinPath(item.Path, *file.Name));
+        found.push_back({file.Link != nullptr ? file.Link->Id : file.Blob->Id,
+                         JoinPath(item.Path, *file.Name)});
     }
     // Pushed in reverse, so paths come in the walk's order.
     for (auto it = item.Tree->Subdirs.rbegin(); it != item.Tree->Subdirs.rend(); ++it)
       if (it->Tree != nullptr && it->Tree->MissingBelow)
         stack.push_back({it->Tree, JoinPath(item.Path, *it->Name)});
   }
-  return paths;
+  return found;
+}
+
+std::optional<git_oid> CommitCounts::LinkBlob(const std::string& target,
+                                              const std::vector<std::string>& dir,
+                                              const std::string& path) {
+  if (!reader_) reader_.emplace(repo_, revision_);
+  try {
+    std::vector<Place> places = {{reader_->Get(root_, std::string()), std::string()}};
+    for (const std::string& name : dir) {
+      const git_tree_entry* entry = git_tree_entry_byname(places.back().tree, name.c_str());
+      if (entry == nullptr) return std::nullopt;
+      const std::string at = JoinPath(places.back().path, name);
+      places.push_back({reader_->Get(*git_tree_entry_id(entry), at), at});
+    }
+    const LinkTarget found = ResolveLink(*reader_, std::move(places), target);
+    if (found.kind != LinkTarget::Kind::File) return std::nullopt;
+    return found.blob;
+  } catch (const Trouble& trouble) {
+    if (!trouble.missing || !skipMissing_) throw;
+    missing_.push_back(path);
+    return std::nullopt;
+  }
 }
 
 std::optional<Counters> CommitCounts::File(const FileEntry& file,
@@ -106,20 +129,18 @@ std::optional<Counters> CommitCounts::File(const FileEntry& file,
     return file.Blob->Counts;
   }
   if (file.Link->Missing) return std::nullopt;
-  const LinkTarget target = resolver_.Resolve(root_, dir, file.Link->Target);
-  if (target.Result == LinkTarget::Kind::Missing) {
-    missing_.push_back(Joined(dir, *file.Name));
-    return std::nullopt;
-  }
-  if (target.Result == LinkTarget::Kind::None) return std::nullopt;
-  BlobInfo* blob = table_.FindBlob(target.Blob);
+  const std::string path = Joined(dir, *file.Name);
+  const std::optional<git_oid> id = LinkBlob(file.Link->Target, dir, path);
+  if (!id) return std::nullopt;
+  BlobInfo* blob = table_.FindBlob(*id);
   if (blob == nullptr) {
     // A target no tree lists as a source file: counted here, once.
-    blob = table_.InternBlob(target.Blob);
+    blob = table_.InternBlob(*id);
     CountBlob(odb_, *blob);
   }
   if (blob->Missing) {
-    missing_.push_back(Joined(dir, *file.Name));
+    if (!skipMissing_) ThrowMissing(*id, path, revision_);
+    missing_.push_back(path);
     return std::nullopt;
   }
   return blob->Counts;

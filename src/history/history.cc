@@ -85,7 +85,7 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   if (std::getenv("BRINDLE_HISTORY_TIMES") != nullptr)
     std::fprintf(stderr, "%zu commits, %zu trees, %zu blobs\n", commits.size(), table.TreeCount(),
                  table.BlobCount());
-  RollUpTrees(table.Trees());
+  RollUpTrees(table, table.Trees());
 
   progress.StartPhase(3);
   Odb odb;
@@ -98,7 +98,7 @@ std::string History(const Repository& repository, const HistoryOptions& options)
     CommitCounts commitCounts(repo, odb.odb, table, commits[i].TreeId, revision,
                               options.SkipMissing);
     series.AddCommit(i, roots[i], commitCounts);
-    const std::vector<MissingObject> missing = MissingObjects(roots[i]);
+    const std::vector<MissingObject> missing = MissingObjects(table, roots[i]);
     if (!missing.empty() && !options.SkipMissing) {
       try {
         ThrowMissing(missing.front().Id, missing.front().Path, revision);

@@ -27,85 +27,128 @@ void ReadLinkTarget(git_repository* repo, const git_oid& id, LinkInfo& link) {
   git_blob_free(blob);
 }
 
-}  // namespace
-
-std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
-                                LocalTable& table, const std::vector<std::string>& patterns) {
-  std::vector<TreeInfo*> fresh;
-  // The names as the walk's rules take them, and what each one is.
+// The shape of a tree whose source files and walked directories are these,
+// in the tree's own order, by the walk's rules.
+Shape MakeShape(const std::vector<const std::string*>& files,
+                const std::vector<const std::string*>& dirs, LocalTable& table,
+                const std::vector<std::string>& patterns) {
+  Shape shape;
+  std::unordered_map<std::string_view, uint32_t> fileAt;
   std::vector<std::string> fileNames;
-  std::vector<std::string> dirNames;
-  std::unordered_map<std::string_view, const git_tree_entry*> files;
-  std::unordered_map<std::string_view, const git_tree_entry*> dirs;
-  const size_t count = git_tree_entrycount(tree);
-  for (size_t i = 0; i < count; ++i) {
-    const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
-    const std::string_view name = git_tree_entry_name(entry);
-    if (name.size() > kLongestName) continue;  // not in a checkout
-    switch (git_tree_entry_filemode(entry)) {
-      case GIT_FILEMODE_TREE:
-      case GIT_FILEMODE_COMMIT:
-        dirNames.emplace_back(name);
-        dirs.emplace(name, entry);
-        break;
-      case GIT_FILEMODE_BLOB:
-      case GIT_FILEMODE_BLOB_EXECUTABLE:
-      case GIT_FILEMODE_LINK:
-        // A link is listed where it leads to a file, which each commit's
-        // tree decides.
-        fileNames.emplace_back(name);
-        files.emplace(name, entry);
-        break;
-      default:
-        break;
-    }
+  for (uint32_t i = 0; i < files.size(); ++i) {
+    fileAt.emplace(*files[i], i);
+    fileNames.push_back(*files[i]);
   }
-  for (const std::string& name : Subdirectories(std::move(dirNames))) {
-    const git_tree_entry* entry = dirs.at(name);
-    SubdirEntry subdir;
-    subdir.Name = table.InternName(name);
-    // A submodule checks out as an empty directory: no tree below it.
-    if (git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE) {
-      bool made = false;
-      subdir.Tree = table.InternTree(*git_tree_entry_id(entry), made);
-      if (made) fresh.push_back(subdir.Tree);
-    }
-    info.Subdirs.push_back(subdir);
-  }
-  info.Subdirs.shrink_to_fit();
   const std::vector<std::string> sources = SourceFiles(
       patterns, [&](const std::string& pattern) { return MatchingNames(fileNames, pattern); });
   // Modules in the order of their first file, each module's files together.
-  std::vector<std::vector<FileEntry>> members;
+  std::vector<std::vector<uint32_t>> members;
   std::unordered_map<std::string_view, uint32_t> modules;
   for (const std::string& name : sources) {
-    const git_tree_entry* entry = files.at(name);
-    FileEntry file;
-    file.Name = table.InternName(name);
-    if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK) {
-      LinkInfo* link = table.MakeLink();
-      ReadLinkTarget(repo, *git_tree_entry_id(entry), *link);
-      file.Link = link;
-    } else {
-      file.Blob = table.InternBlob(*git_tree_entry_id(entry));
-    }
-    const std::string_view base = BaseName(*file.Name);
+    const uint32_t at = fileAt.at(name);
+    const std::string_view base = BaseName(*files[at]);
     auto [it, made] = modules.try_emplace(base, static_cast<uint32_t>(members.size()));
     if (made) {
       members.emplace_back();
       ModuleEntry module;
       module.Base = table.InternName(base);
-      info.Modules.push_back(module);
+      shape.Modules.push_back(module);
     }
-    members[it->second].push_back(file);
+    members[it->second].push_back(at);
   }
-  info.Files.reserve(sources.size());
   for (size_t m = 0; m < members.size(); ++m) {
-    info.Modules[m].First = static_cast<uint32_t>(info.Files.size());
-    info.Modules[m].Count = static_cast<uint32_t>(members[m].size());
-    info.Files.insert(info.Files.end(), members[m].begin(), members[m].end());
+    shape.Modules[m].First = static_cast<uint32_t>(shape.FileNames.size());
+    shape.Modules[m].Count = static_cast<uint32_t>(members[m].size());
+    for (uint32_t at : members[m]) {
+      shape.FileNames.push_back(files[at]);
+      shape.FileFrom.push_back(at);
+    }
   }
-  info.Modules.shrink_to_fit();
+  std::unordered_map<std::string_view, uint32_t> dirAt;
+  std::vector<std::string> dirNames;
+  for (uint32_t i = 0; i < dirs.size(); ++i) {
+    dirAt.emplace(*dirs[i], i);
+    dirNames.push_back(*dirs[i]);
+  }
+  for (const std::string& name : Subdirectories(std::move(dirNames))) {
+    const uint32_t at = dirAt.at(name);
+    shape.DirNames.push_back(dirs[at]);
+    shape.DirFrom.push_back(at);
+  }
+  return shape;
+}
+
+}  // namespace
+
+std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
+                                LocalTable& table, const std::vector<std::string>& patterns) {
+  // The tree's source files and directories in its own order, and the key
+  // of its shape: their names, each ended by a NUL, which no name holds.
+  std::vector<const git_tree_entry*> fileEntries;
+  std::vector<const std::string*> files;
+  std::vector<const git_tree_entry*> dirEntries;
+  std::vector<const std::string*> dirs;
+  std::string key;
+  const size_t count = git_tree_entrycount(tree);
+  for (size_t i = 0; i < count; ++i) {
+    const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
+    const std::string_view name = git_tree_entry_name(entry);
+    if (name.size() > kLongestName) continue;  // not in a checkout
+    bool source = false;
+    switch (git_tree_entry_filemode(entry)) {
+      case GIT_FILEMODE_TREE:
+      case GIT_FILEMODE_COMMIT:
+        dirEntries.push_back(entry);
+        dirs.push_back(table.InternName(name));
+        break;
+      case GIT_FILEMODE_BLOB:
+      case GIT_FILEMODE_BLOB_EXECUTABLE:
+      case GIT_FILEMODE_LINK: {
+        // A link is listed where it leads to a file, which each commit's
+        // tree decides.
+        const std::string* kept = table.InternName(name, patterns, source);
+        if (!source) break;
+        fileEntries.push_back(entry);
+        files.push_back(kept);
+        key += name;
+        key += '\0';
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  key += '/';  // no name holds one either: the files end here
+  for (const std::string* name : dirs) {
+    key += *name;
+    key += '\0';
+  }
+  info.Names =
+      table.InternShape(key, [&] { return MakeShape(files, dirs, table, patterns); });
+  std::vector<TreeInfo*> fresh;
+  info.Files.reserve(info.Names->FileFrom.size());
+  for (uint32_t at : info.Names->FileFrom) {
+    const git_tree_entry* entry = fileEntries[at];
+    if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK) {
+      uint32_t number = 0;
+      ReadLinkTarget(repo, *git_tree_entry_id(entry), *table.MakeLink(number));
+      info.Files.push_back(number);
+    } else {
+      info.Files.push_back(table.InternBlob(*git_tree_entry_id(entry)));
+    }
+  }
+  info.Subdirs.reserve(info.Names->DirFrom.size());
+  for (uint32_t at : info.Names->DirFrom) {
+    const git_tree_entry* entry = dirEntries[at];
+    TreeInfo* subdir = nullptr;
+    // A submodule checks out as an empty directory: no tree below it.
+    if (git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE) {
+      bool made = false;
+      subdir = table.InternTree(*git_tree_entry_id(entry), made);
+      if (made) fresh.push_back(subdir);
+    }
+    info.Subdirs.push_back(subdir);
+  }
   return fresh;
 }
 

@@ -19,7 +19,7 @@ namespace brindle::history {
 // Fills LinksBelow, MissingBelow and, where no link lies below, the
 // roll-up of every tree in `trees` once all are read. No recursion: a tree
 // may be thousands of levels deep.
-void RollUpTrees(const std::vector<TreeInfo*>& trees);
+void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees);
 
 struct Rollup {
   Counters Total;
@@ -32,7 +32,7 @@ struct MissingObject {
   git_oid Id;
   std::string Path;
 };
-std::vector<MissingObject> MissingObjects(const TreeInfo* root);
+std::vector<MissingObject> MissingObjects(ObjectTable& table, const TreeInfo* root);
 
 // The counts of one commit's files and directories.
 class CommitCounts {
@@ -50,9 +50,11 @@ class CommitCounts {
         revision_(std::move(revision)),
         skipMissing_(skipMissing) {}
 
-  // A file of the directory `dir` (its components below the root): none
-  // when the walk would not list it (a link to nothing, a missing blob).
-  std::optional<Counters> File(const FileEntry& file, const std::vector<std::string>& dir);
+  // The file `file` (a blob's or link's number) named `name` in the
+  // directory `dir` (its components below the root): none when the walk
+  // would not list it (a link to nothing, a missing blob).
+  std::optional<Counters> File(uint32_t file, const std::string& name,
+                               const std::vector<std::string>& dir);
   Rollup Tree(const TreeInfo* tree, const std::vector<std::string>& dir);
 
   const std::vector<std::string>& MissingLinks() const { return missing_; }

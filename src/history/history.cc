@@ -55,17 +55,13 @@ struct Odb {
   ~Odb() { git_odb_free(odb); }
 };
 
-}  // namespace
-
-std::string History(const Repository& repository, const HistoryOptions& options) {
+// Every commit's counts into `series`; the objects' table lives only as long
+// as this, so the output is written without it.
+void CountCommits(const Repository& repository, const HistoryOptions& options,
+                  const std::vector<CommitInfo>& commits, Progress& progress, PhaseTimes& times,
+                  SeriesTree& series, std::vector<CommitMark>& marks) {
   git_repository* repo = repository.get();
-  PhaseTimes times;
-  Progress progress(options.Progress);
   ProgressCounts& counts = progress.Counts();
-  std::vector<CommitInfo> commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
-  counts.Commits = commits.size();
-  times.Done("commits");
-
   ObjectTable table;
   std::vector<TreeInfo*> roots(commits.size());
   std::vector<TreeInfo*> fresh;
@@ -91,8 +87,7 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   Odb odb;
   const int rc = git_repository_odb(&odb.odb, repo);
   if (rc < 0) throw Trouble{"cannot open the object database: " + GitReason()};
-  SeriesTree series;
-  std::vector<CommitMark> marks(commits.size());
+  marks.resize(commits.size());
   for (uint32_t i = 0; i < commits.size(); ++i) {
     const std::string revision = "commit " + Hex(commits[i].Id);
     CommitCounts commitCounts(repo, odb.odb, table, commits[i].TreeId, revision,
@@ -115,6 +110,24 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   }
   series.Finish();
   times.Done("series");
+}
+
+}  // namespace
+
+std::string History(const Repository& repository, const HistoryOptions& options) {
+  // The pack is mapped in windows of this size, and no more than this much
+  // at once: beyond, the windows used least are let go, so a large pack read
+  // whole does not stay in memory.
+  git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, static_cast<size_t>(64) << 20);
+  git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, static_cast<size_t>(256) << 20);
+  PhaseTimes times;
+  Progress progress(options.Progress);
+  std::vector<CommitInfo> commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
+  progress.Counts().Commits = commits.size();
+  times.Done("commits");
+  SeriesTree series;
+  std::vector<CommitMark> marks;
+  CountCommits(repository, options, commits, progress, times, series, marks);
 
   std::string out;
   if (options.Output == HistoryOptions::Format::Csv) {

@@ -107,16 +107,17 @@ class ObjectTable {
   const std::string* InternName(std::string_view name);
   // A new link; `number` is the file's number for it.
   LinkInfo* MakeLink(uint32_t& number);
-  // The shape of `key` (the names, see FillTree), made by `make` once.
+  // The shape of `key` (the names, see FillTree), made by `make` once, and
+  // the table's own copy of the key.
   template <class Make>
-  const Shape* InternShape(const std::string& key, Make make) {
+  std::pair<const Shape*, std::string_view> InternShape(const std::string& key, Make make) {
     std::lock_guard<std::mutex> hold(shapeLock_);
     auto [it, made] = shapes_.try_emplace(key, nullptr);
     if (made) {
       shapeStore_.push_back(make());
       it->second = &shapeStore_.back();
     }
-    return it->second;
+    return {it->second, it->first};
   }
   // The blob or link of a file, by its number. Not while trees are read.
   BlobInfo& Blob(uint32_t file) { return *blobsByNumber_[file]; }
@@ -173,8 +174,9 @@ class LocalTable {
   const Shape* InternShape(const std::string& key, Make make) {
     auto it = shapes_.find(key);
     if (it != shapes_.end()) return it->second;
-    const Shape* shape = table_.InternShape(key, make);
-    shapes_.emplace(key, shape);
+    // Keyed by the table's copy: a root's key is kilobytes, kept once.
+    const auto [shape, kept] = table_.InternShape(key, make);
+    shapes_.emplace(kept, shape);
     return shape;
   }
 
@@ -187,7 +189,7 @@ class LocalTable {
   std::unordered_map<git_oid, TreeInfo*, OidHash, OidEqual> trees_;
   std::unordered_map<git_oid, uint32_t, OidHash, OidEqual> blobs_;
   std::unordered_map<std::string_view, Name> names_;
-  std::unordered_map<std::string, const Shape*> shapes_;
+  std::unordered_map<std::string_view, const Shape*> shapes_;
 };
 
 }  // namespace brindle::history

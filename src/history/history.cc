@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "history/csv_writer.h"
-#include "options/options.h"
 #include "history/json_writer.h"
 #include "history/process.h"
 #include "history/progress.h"
@@ -15,6 +14,7 @@
 #include "history/tree_reader.h"
 #include "history/tree_rollup.h"
 #include "history/workers.h"
+#include "options/options.h"
 
 namespace brindle::history {
 namespace {
@@ -70,8 +70,7 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
     roots[i] = table.InternTree(commits[i].TreeId, made);
     if (made) fresh.push_back(roots[i]);
   }
-  Workers workers(git_repository_path(repo),
-                  options.Threads > 0 ? options.Threads : UsableCores());
+  Workers workers(git_repository_path(repo), options.Threads > 0 ? options.Threads : UsableCores());
   progress.StartPhase(1);
   ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
   times.Done("trees");
@@ -105,7 +104,8 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
     for (const MissingObject& object : missing) marks[i].MissingPaths.push_back(object.Path);
     // A link's lookup runs wherever a tree with links below is gone into,
     // which is in every commit that holds one.
-    for (const std::string& path : commitCounts.MissingLinks()) marks[i].MissingPaths.push_back(path);
+    for (const std::string& path : commitCounts.MissingLinks())
+      marks[i].MissingPaths.push_back(path);
     ++counts.CommitsDone;
   }
   series.Finish();

@@ -113,7 +113,8 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
     // walk's order.
     static const Shape kNoNames;
     static const std::vector<TreeInfo*> kNone;
-    const TreeInfo* was = work.Before != nullptr && work.Before->Names != nullptr ? work.Before : nullptr;
+    const TreeInfo* was =
+        work.Before != nullptr && work.Before->Names != nullptr ? work.Before : nullptr;
     const TreeInfo* is = work.Now != nullptr && work.Now->Names != nullptr ? work.Now : nullptr;
     const auto& oldNames = was != nullptr ? was->Names->DirNames : kNoNames.DirNames;
     const auto& nowNames = is != nullptr ? is->Names->DirNames : kNoNames.DirNames;

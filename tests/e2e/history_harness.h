@@ -28,7 +28,7 @@ inline std::string HistoryProgram() { return CompanionProgram("brindle-history")
 // with git's configuration kept inside the tree and fixed dates, so the
 // repositories are the same on every machine.
 inline RunResult Shell(const TempTree& tree, const std::string& cwd, const std::string& script,
-                std::vector<std::string> args = {}) {
+                       std::vector<std::string> args = {}) {
   RunOptions options;
   options.program = "/bin/sh";
   options.native = true;

@@ -120,14 +120,22 @@ TEST(HistoryJson, WholeHistory) {
   TempTree tree;
   MakeHistory(tree);
   const std::string expected =
-      R"json({"format":"brindle-history","version":1,"separator":"/","counters":["total_lines","code_lines","comment_lines","blank_lines","terminators","total_chars","code_chars"],"commits":[)json" "\n"
-      R"json({"id":"0a7b730973c1d529cec48579be83612e51575fca","parents":[],"author_time":1796126400,"committer_time":1796126400,"subject":"first"},)json" "\n"
-      R"json({"id":"aedd617daebbd986293ee5b62e80bfea04a2d0d3","parents":["0a7b730973c1d529cec48579be83612e51575fca"],"author_time":1796212800,"committer_time":1796212800,"subject":"util.h, and a \u003cb>dir\u003c/b> with a dot"},)json" "\n"
-      R"json({"id":"496ac3cecd90c5b1f596de31091b9922c872d8a1","parents":["aedd617daebbd986293ee5b62e80bfea04a2d0d3"],"author_time":1796299200,"committer_time":1796299200,"subject":"main grows"},)json" "\n"
-      R"json({"id":"878a3d84e030996c9e639b31a059cdff1b966e15","parents":["aedd617daebbd986293ee5b62e80bfea04a2d0d3"],"author_time":1796385600,"committer_time":1796385600,"subject":"rename util.c to tools.c"},)json" "\n"
-      R"json({"id":"59cb91565db48155db94d9612fc271ed3024cd75","parents":["496ac3cecd90c5b1f596de31091b9922c872d8a1"],"author_time":1796472000,"committer_time":1796472000,"subject":"b/x.c grows: a/alias.c follows"},)json" "\n"
-      R"json({"id":"aac44977a24181984d8e7ae951a250aed59c1b93","parents":["59cb91565db48155db94d9612fc271ed3024cd75","878a3d84e030996c9e639b31a059cdff1b966e15"],"author_time":1796558400,"committer_time":1796558400,"subject":"merge side"},)json" "\n"
-      R"json({"id":"270f915c2c538cab6200a30965a637a192f4e670","parents":["aac44977a24181984d8e7ae951a250aed59c1b93"],"author_time":1796644800,"committer_time":1796644800,"subject":"lib goes"}],)json" "\n"
+      R"json({"format":"brindle-history","version":1,"separator":"/","counters":["total_lines","code_lines","comment_lines","blank_lines","terminators","total_chars","code_chars"],"commits":[)json"
+      "\n"
+      R"json({"id":"0a7b730973c1d529cec48579be83612e51575fca","parents":[],"author_time":1796126400,"committer_time":1796126400,"subject":"first"},)json"
+      "\n"
+      R"json({"id":"aedd617daebbd986293ee5b62e80bfea04a2d0d3","parents":["0a7b730973c1d529cec48579be83612e51575fca"],"author_time":1796212800,"committer_time":1796212800,"subject":"util.h, and a \u003cb>dir\u003c/b> with a dot"},)json"
+      "\n"
+      R"json({"id":"496ac3cecd90c5b1f596de31091b9922c872d8a1","parents":["aedd617daebbd986293ee5b62e80bfea04a2d0d3"],"author_time":1796299200,"committer_time":1796299200,"subject":"main grows"},)json"
+      "\n"
+      R"json({"id":"878a3d84e030996c9e639b31a059cdff1b966e15","parents":["aedd617daebbd986293ee5b62e80bfea04a2d0d3"],"author_time":1796385600,"committer_time":1796385600,"subject":"rename util.c to tools.c"},)json"
+      "\n"
+      R"json({"id":"59cb91565db48155db94d9612fc271ed3024cd75","parents":["496ac3cecd90c5b1f596de31091b9922c872d8a1"],"author_time":1796472000,"committer_time":1796472000,"subject":"b/x.c grows: a/alias.c follows"},)json"
+      "\n"
+      R"json({"id":"aac44977a24181984d8e7ae951a250aed59c1b93","parents":["59cb91565db48155db94d9612fc271ed3024cd75","878a3d84e030996c9e639b31a059cdff1b966e15"],"author_time":1796558400,"committer_time":1796558400,"subject":"merge side"},)json"
+      "\n"
+      R"json({"id":"270f915c2c538cab6200a30965a637a192f4e670","parents":["aac44977a24181984d8e7ae951a250aed59c1b93"],"author_time":1796644800,"committer_time":1796644800,"subject":"lib goes"}],)json"
+      "\n"
       R"json("tree":{"name":".","path":".","kind":"directory","runs":{"from":[0,1,2,3,4,6],"total_lines":[8,9,10,9,12,9],"code_lines":[6,7,8,7,10,8],"comment_lines":[1,1,1,1,1,0],"blank_lines":[1,1,1,1,1,1],"terminators":[6,7,8,7,10,8],"total_chars":[23,25,33,25,37,29],"code_chars":[13,14,21,14,23,21]})json"
       R"json(,"children":[{"name":"main","path":"./main","kind":"module","runs":{"from":[0,2,3,4],"total_lines":[1,2,1,2],"code_lines":[1,2,1,2],"comment_lines":[0,0,0,0],"blank_lines":[0,0,0,0],"terminators":[1,2,1,2],"total_chars":[9,17,9,17],"code_chars":[8,15,8,15]}})json"
       R"json(,{"name":"a","path":"./a","kind":"directory","runs":{"from":[0,4],"total_lines":[1,2],"code_lines":[1,2],"comment_lines":[0,0],"blank_lines":[0,0],"terminators":[1,2],"total_chars":[2,4],"code_chars":[1,2]})json"
@@ -139,7 +147,8 @@ TEST(HistoryJson, WholeHistory) {
       R"json(,{"name":"Foo","path":"./cases/Foo","kind":"module","runs":{"from":[0],"total_lines":[1],"code_lines":[1],"comment_lines":[0],"blank_lines":[0],"terminators":[1],"total_chars":[2],"code_chars":[1]}}]})json"
       R"json(,{"name":"lib","path":"./lib","kind":"directory","runs":{"from":[0,1,6],"total_lines":[2,3,null],"code_lines":[1,2,null],"comment_lines":[1,1,null],"blank_lines":[0,0,null],"terminators":[1,2,null],"total_chars":[6,8,null],"code_chars":[1,2,null]})json"
       R"json(,"children":[{"name":"tools","path":"./lib/tools","kind":"module","runs":{"from":[0,3,4,5,6],"total_lines":[null,2,null,2,null],"code_lines":[null,1,null,1,null],"comment_lines":[null,1,null,1,null],"blank_lines":[null,0,null,0,null],"terminators":[null,1,null,1,null],"total_chars":[null,6,null,6,null],"code_chars":[null,1,null,1,null]}})json"
-      R"json(,{"name":"util","path":"./lib/util","kind":"module","runs":{"from":[0,1,3,4,5,6],"total_lines":[2,3,1,3,1,null],"code_lines":[1,2,1,2,1,null],"comment_lines":[1,1,0,1,0,null],"blank_lines":[0,0,0,0,0,null],"terminators":[1,2,1,2,1,null],"total_chars":[6,8,2,8,2,null],"code_chars":[1,2,1,2,1,null]}}]}]}})json" "\n";
+      R"json(,{"name":"util","path":"./lib/util","kind":"module","runs":{"from":[0,1,3,4,5,6],"total_lines":[2,3,1,3,1,null],"code_lines":[1,2,1,2,1,null],"comment_lines":[1,1,0,1,0,null],"blank_lines":[0,0,0,0,0,null],"terminators":[1,2,1,2,1,null],"total_chars":[6,8,2,8,2,null],"code_chars":[1,2,1,2,1,null]}}]}]}})json"
+      "\n";
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"--json"},
@@ -165,28 +174,29 @@ TEST(HistoryJson, Csv) {
       header += std::string(",") + path + " " + counter;
     }
   }
-  EXPECT_EQ(r.out,
-            header + "\r\n" + kFirst +
-                ",2026-12-01T12:00:00Z,first,0,8,6,1,1,6,23,13,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,"
-                "2,4,2,2,1,1,0,1,6,1\r\n" +
-                kSecond +
-                ",2026-12-02T12:00:00Z,\"util.h, and a <b>dir</b> with a dot\",0,9,7,1,1,7,25,14,1,"
-                "1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
-                kMainGrows +
-                ",2026-12-03T12:00:00Z,main grows,0,10,8,1,1,8,33,21,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,"
-                "2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
-                kRename +
-                ",2026-12-04T12:00:00Z,rename util.c to tools.c,0,9,7,1,1,7,25,14,1,1,0,0,1,2,1,1,1,"
-                "0,0,1,2,1,3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
-                kXGrows +
-                ",2026-12-05T12:00:00Z,b/x.c grows: a/alias.c follows,0,12,10,1,1,10,37,23,2,2,0,0,"
-                "2,4,2,2,2,0,0,2,4,2,3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
-                kMerge +
-                ",2026-12-06T12:00:00Z,merge side,0,12,10,1,1,10,37,23,2,2,0,0,2,4,2,2,2,0,0,2,4,2,"
-                "3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
-                kLibGoes +
-                ",2026-12-07T12:00:00Z,lib goes,0,9,8,0,1,8,29,21,2,2,0,0,2,4,2,2,2,0,0,2,4,2,3,2,0,"
-                "1,2,4,2,,,,,,,\r\n");
+  EXPECT_EQ(
+      r.out,
+      header + "\r\n" + kFirst +
+          ",2026-12-01T12:00:00Z,first,0,8,6,1,1,6,23,13,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,"
+          "2,4,2,2,1,1,0,1,6,1\r\n" +
+          kSecond +
+          ",2026-12-02T12:00:00Z,\"util.h, and a <b>dir</b> with a dot\",0,9,7,1,1,7,25,14,1,"
+          "1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
+          kMainGrows +
+          ",2026-12-03T12:00:00Z,main grows,0,10,8,1,1,8,33,21,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,"
+          "2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
+          kRename +
+          ",2026-12-04T12:00:00Z,rename util.c to tools.c,0,9,7,1,1,7,25,14,1,1,0,0,1,2,1,1,1,"
+          "0,0,1,2,1,3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
+          kXGrows +
+          ",2026-12-05T12:00:00Z,b/x.c grows: a/alias.c follows,0,12,10,1,1,10,37,23,2,2,0,0,"
+          "2,4,2,2,2,0,0,2,4,2,3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
+          kMerge +
+          ",2026-12-06T12:00:00Z,merge side,0,12,10,1,1,10,37,23,2,2,0,0,2,4,2,2,2,0,0,2,4,2,"
+          "3,2,0,1,2,4,2,3,2,1,0,2,8,2\r\n" +
+          kLibGoes +
+          ",2026-12-07T12:00:00Z,lib goes,0,9,8,0,1,8,29,21,2,2,0,0,2,4,2,2,2,0,0,2,4,2,3,2,0,"
+          "1,2,4,2,,,,,,,\r\n");
 }
 
 // At every commit the CSV's root and top-level directories hold the rows
@@ -220,8 +230,8 @@ TEST(HistoryJson, Ranges) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;
   MakeHistory(tree);
-  const std::vector<std::string> all = {kFirst, kSecond, kMainGrows, kRename,
-                                        kXGrows, kMerge, kLibGoes};
+  const std::vector<std::string> all = {kFirst,  kSecond, kMainGrows, kRename,
+                                        kXGrows, kMerge,  kLibGoes};
   const std::vector<std::string> mainOnly = {kMainGrows, kXGrows, kMerge, kLibGoes};
   const struct {
     std::vector<std::string> args;
@@ -292,25 +302,26 @@ TEST(HistoryJson, MissingObject) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   const std::string header = r.out.substr(0, r.out.find("\r\n") + 2);
-  EXPECT_EQ(r.out.substr(header.size()),
-            std::string(kFirst) +
-                ",2026-12-01T12:00:00Z,first,0,8,6,1,1,6,23,13,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,"
-                "2,4,2,2,1,1,0,1,6,1\r\n" +
-                kSecond +
-                ",2026-12-02T12:00:00Z,\"util.h, and a <b>dir</b> with a dot\",1,8,6,1,1,6,23,13,1,"
-                "1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
-                kMainGrows +
-                ",2026-12-03T12:00:00Z,main grows,1,9,7,1,1,7,31,20,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,"
-                "0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
-                kRename +
-                ",2026-12-04T12:00:00Z,rename util.c to tools.c,1,8,6,1,1,6,23,13,1,1,0,0,1,2,1,1,1,"
-                "0,0,1,2,1,3,2,0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
-                kXGrows +
-                ",2026-12-05T12:00:00Z,b/x.c grows: a/alias.c follows,1,11,9,1,1,9,35,22,2,2,0,0,2,"
-                "4,2,2,2,0,0,2,4,2,3,2,0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
-                kMerge +
-                ",2026-12-06T12:00:00Z,merge side,1,11,9,1,1,9,35,22,2,2,0,0,2,4,2,2,2,0,0,2,4,2,3,"
-                "2,0,1,2,4,2,2,1,1,0,1,6,1\r\n");
+  EXPECT_EQ(
+      r.out.substr(header.size()),
+      std::string(kFirst) +
+          ",2026-12-01T12:00:00Z,first,0,8,6,1,1,6,23,13,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,"
+          "2,4,2,2,1,1,0,1,6,1\r\n" +
+          kSecond +
+          ",2026-12-02T12:00:00Z,\"util.h, and a <b>dir</b> with a dot\",1,8,6,1,1,6,23,13,1,"
+          "1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
+          kMainGrows +
+          ",2026-12-03T12:00:00Z,main grows,1,9,7,1,1,7,31,20,1,1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,"
+          "0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
+          kRename +
+          ",2026-12-04T12:00:00Z,rename util.c to tools.c,1,8,6,1,1,6,23,13,1,1,0,0,1,2,1,1,1,"
+          "0,0,1,2,1,3,2,0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
+          kXGrows +
+          ",2026-12-05T12:00:00Z,b/x.c grows: a/alias.c follows,1,11,9,1,1,9,35,22,2,2,0,0,2,"
+          "4,2,2,2,0,0,2,4,2,3,2,0,1,2,4,2,2,1,1,0,1,6,1\r\n" +
+          kMerge +
+          ",2026-12-06T12:00:00Z,merge side,1,11,9,1,1,9,35,22,2,2,0,0,2,4,2,2,2,0,0,2,4,2,3,"
+          "2,0,1,2,4,2,2,1,1,0,1,6,1\r\n");
   r = RunHistory(tree.At("repo"), {"--skip-missing", "main~2"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find(std::string("\"subject\":\"main grows\",\"missing\":[\"lib/util.h\"]}")),
@@ -353,8 +364,7 @@ TEST(HistoryJson, DeepChain) {
                                       "1", "2", "1"}));
   const RunResult json = RunHistory(tree.At("repo"), {"main"});
   EXPECT_EQ(json.status, 0);
-  EXPECT_NE(json.out.find("\"path\":\"./" + path + "/x\",\"kind\":\"module\""),
-            std::string::npos);
+  EXPECT_NE(json.out.find("\"path\":\"./" + path + "/x\",\"kind\":\"module\""), std::string::npos);
 }
 
 // Standard output that takes nothing (a full device made here) is trouble,

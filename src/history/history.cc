@@ -120,6 +120,9 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   // whole does not stay in memory.
   git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, static_cast<size_t>(64) << 20);
   git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, static_cast<size_t>(256) << 20);
+  // Every object is read once and kept in the program's own form: libgit2's
+  // cache of objects would only hold memory.
+  git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
   PhaseTimes times;
   Progress progress(options.Progress);
   std::vector<CommitInfo> commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
@@ -130,6 +133,11 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   CountCommits(repository, options, commits, progress, times, series, marks);
 
   std::string out;
+  // About what a run and a commit take as text, so the output is not
+  // copied as it grows.
+  size_t runs = 0;
+  for (const SeriesNode& node : series.Nodes()) runs += node.Runs.size() + 1;
+  out.reserve(runs * 40 + commits.size() * 200);
   if (options.Output == HistoryOptions::Format::Csv) {
     AppendHistoryCsv(out, commits, marks, series);
   } else {

@@ -1,11 +1,26 @@
 #include "history/arguments.h"
 
+#include "history/repository.h"
+
 namespace brindle::history {
+namespace {
+
+bool ParseThreads(const std::string& text, size_t& threads) {
+  if (text.empty() || text.size() > 4) return false;
+  threads = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    threads = threads * 10 + static_cast<size_t>(c - '0');
+  }
+  return threads >= 1 && threads <= 1024;
+}
+
+}  // namespace
 
 std::string Usage() {
   return "Usage: brindle-history [-C DIR] [--json | --csv] [--first-parent] [--skip-missing]\n"
-         "                       [-o FILE] [REV-RANGE...]\n"
-         "       brindle-history [-C DIR] report [-o FILE] [REV]\n"
+         "                       [-j N] [-o FILE] [REV-RANGE...]\n"
+         "       brindle-history [-C DIR] report [-j N] [-o FILE] [REV]\n"
          "Counts C and C++ sources by brindle's rules, read from a git repository's\n"
          "objects: no checkout, no files written but the output.\n"
          "\n"
@@ -21,6 +36,7 @@ std::string Usage() {
          "  --json          the history as JSON (the default)\n"
          "  --csv           the root and each top-level directory, a row per commit\n"
          "  --first-parent  follow only the first parent of merges\n"
+         "  -j N            read and count with N threads (default: one per core)\n"
          "  --skip-missing  count the commits whose objects are all there, and mark\n"
          "                  the others, instead of stopping at a missing object\n"
          "  --help          this text\n"
@@ -89,10 +105,16 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
         return false;
       }
       out.Output = value;
+    } else if (takeValue("-j", "--threads")) {
+      if (!error.empty()) return false;
+      if (!ParseThreads(value, out.Threads)) {
+        error = a + " takes a number of threads from 1 to 1024, not " + Quoted(value);
+        return false;
+      }
     } else if (a.size() > 2 && a[1] != '-' && a[0] == '-' && (a[1] == 'C' || a[1] == 'o')) {
       (a[1] == 'C' ? out.Dir : out.Output) = a.substr(2);
     } else {
-      error = "unknown option " + a;
+      error = "unknown option " + Quoted(a);
       return false;
     }
   }

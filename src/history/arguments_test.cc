@@ -42,8 +42,9 @@ TEST(ParseArguments, Accepted) {
   }
   Arguments a;
   std::string error;
-  ASSERT_TRUE(ParseArguments({"--csv", "--first-parent", "--skip-missing"}, a, error));
+  ASSERT_TRUE(ParseArguments({"--csv", "--first-parent", "--skip-missing", "-j", "3"}, a, error));
   EXPECT_TRUE(a.Csv && a.FirstParent && a.SkipMissing && !a.Json);
+  EXPECT_EQ(a.Threads, 3u);
 }
 
 TEST(ParseArguments, Refused) {
@@ -57,7 +58,9 @@ TEST(ParseArguments, Refused) {
       {{"-C"}, "option -C needs a value"},
       {{"report", "-o"}, "option -o needs a value"},
       {{"-C", ""}, "-C needs a directory"},
-      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-j", "0"}, "-j takes a number of threads from 1 to 1024, not '0'"},
+      {{"--threads=x"}, "--threads=x takes a number of threads from 1 to 1024, not 'x'"},
   };
   for (const auto& c : cases) {
     Arguments a;

@@ -1,6 +1,7 @@
 // brindle-history: brindle's counts read from a git repository's objects.
 #include <git2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,9 +22,14 @@ void Deliver(const std::string& path, const std::string& text) {
                 ": " + error};
 }
 
+// Past this many, the threads reading one commit's blobs wait on each other
+// inside libgit2 more than they gain (the report of git/git: bench/README.md).
+constexpr size_t kMostThreads = 8;
+
 int RunReport(const Arguments& arguments, const Repository& repository) {
-  const ReportText text =
-      MakeReport(repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front());
+  const ReportText text = MakeReport(
+      repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front(),
+      arguments.Threads > 0 ? arguments.Threads : std::min<size_t>(UsableCores(), kMostThreads));
   if (arguments.Output.empty()) {
     Deliver("-", text.console);
   } else {

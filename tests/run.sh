@@ -93,19 +93,9 @@ while [ ${#task_of[@]} -gt 0 ]; do
   esac
 done
 
-# One closing line over every preset's ctest summary, e.g. "301 passed, 0
-# failed, 13 skipped". ctest's summary counts a skipped test (GTEST_SKIP, or
-# a script's exit status 77) among the passed ones; it lists each below the
-# summary, "<number> - <name> (Skipped)", and those are counted apart.
-passed=0 failures=0 skipped=0
-for log in "$logs"/*.log; do
-  while read -r _ _ _ fails _ _ _ _ total; do
-    passed=$((passed + total - fails)) failures=$((failures + fails))
-  done < <(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$log" || true)
-  skips=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)
-  passed=$((passed - skips)) skipped=$((skipped + skips))
-done
-echo "tests: $passed passed, $failures failed, $skipped skipped"
+# One closing line over every preset's ctest summary, the skipped tests
+# apart (tests/tally.sh), e.g. "tests: 601 passed, 0 failed, 30 skipped".
+bash tests/tally.sh "$logs"/*.log
 if [ $failed -ne 0 ]; then
   echo "tests FAILED" >&2
   exit 1

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "change/union_tree.h"
 #include "diff/arguments.h"
 #include "diff/console_writer.h"
 #include "diff/json_writer.h"
-#include "diff/reports.h"
-#include "diff/union_tree.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
 
@@ -36,14 +35,14 @@ int main(int argc, char** argv) {
     return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
   }
 
-  ReportTree before;
-  ReportTree after;
+  brindle::report::Tree before;
+  brindle::report::Tree after;
   if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
       !brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
     return Trouble(error);
-  const UnionTree tree = BuildUnion(before, after);
-  before = ReportTree();
-  after = ReportTree();
+  const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
+  before = brindle::report::Tree();
+  after = brindle::report::Tree();
 
   std::string out;
   if (arguments.Json) {
@@ -59,5 +58,5 @@ int main(int argc, char** argv) {
   }
   if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
-  return tree.Root().State == Status::Same ? 0 : 1;
+  return tree.Root().State == brindle::change::Status::Same ? 0 : 1;
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "diff/page_base.h"
 #include "map/arguments.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
@@ -49,13 +48,16 @@ int main(int argc, char** argv) {
   const std::string sourceName = shown(arguments.Report);
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
-  // With --base, what each node was in the old report, for the page.
-  std::string base;
+  // With --base, the change from the old report, for the page.
+  const std::string baseName = shown(arguments.Base);
+  brindle::change::UnionTree change;
+  PageBase base;
   if (!arguments.Base.empty()) {
     Tree old;
-    if (!LoadReport(arguments.Base, shown(arguments.Base), old, error)) return Complain(error, 1);
-    brindle::diff::AppendPageBase(brindle::diff::BuildUnion(old, tree), tree, shown(arguments.Base),
-                                  base);
+    if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
+    change = brindle::change::BuildUnion(old, tree);
+    base.Union = &change;
+    base.Source = baseName;
   }
 
   std::string out;

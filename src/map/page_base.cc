@@ -1,16 +1,21 @@
-#include "diff/page_base.h"
+#include "map/page_base.h"
 
 #include <vector>
 
+#include "metrics/report_format.h"
 #include "report/depth_first.h"
 #include "report/json_text.h"
 
-namespace brindle::diff {
+namespace brindle::map {
 namespace {
 
+using change::DiffNode;
+using change::Status;
+using change::UnionTree;
 using report::AppendJsonNumber;
 using report::AppendJsonString;
 using report::AppendScriptNumber;
+using report::NodeKind;
 
 // The seven counters, each after a comma, as the page's own counters are
 // written (a number a double would round as its text).
@@ -23,7 +28,7 @@ void AppendCounters(std::string& out, const Counters& counts) {
 
 }  // namespace
 
-void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_view source,
+void AppendPageBase(const UnionTree& tree, const report::Tree& after, std::string_view source,
                     std::string& out) {
   out += "{\"source\":";
   AppendJsonString(out, source);
@@ -97,4 +102,4 @@ void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_
   out += "]}";
 }
 
-}  // namespace brindle::diff
+}  // namespace brindle::map

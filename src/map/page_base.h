@@ -1,15 +1,15 @@
 // The change against an old report as the map's page reads it, for a map of
 // the new report coloured by its change (brindle-map --base).
-#ifndef BRINDLE_DIFF_PAGE_BASE_H_
-#define BRINDLE_DIFF_PAGE_BASE_H_
+#ifndef BRINDLE_MAP_PAGE_BASE_H_
+#define BRINDLE_MAP_PAGE_BASE_H_
 
 #include <string>
 #include <string_view>
 
-#include "diff/reports.h"
-#include "diff/union_tree.h"
+#include "change/union_tree.h"
+#include "report/tree.h"
 
-namespace brindle::diff {
+namespace brindle::map {
 
 // Appends a JSON object: "source" (the old report's name), "root" (its
 // root), "counters" (the JSON names of the counters, in the order each list
@@ -25,9 +25,9 @@ namespace brindle::diff {
 // Module rows of one name are one module of the union; the first of them
 // carries its counters in the old report, the others their own, so that
 // every change is shown once and the rows still add up to their directory.
-void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_view source,
-                    std::string& out);
+void AppendPageBase(const change::UnionTree& tree, const report::Tree& after,
+                    std::string_view source, std::string& out);
 
-}  // namespace brindle::diff
+}  // namespace brindle::map
 
-#endif  // BRINDLE_DIFF_PAGE_BASE_H_
+#endif  // BRINDLE_MAP_PAGE_BASE_H_

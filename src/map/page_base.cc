@@ -17,6 +17,23 @@ using report::AppendJsonString;
 using report::AppendScriptNumber;
 using report::NodeKind;
 
+// The names of the values before the counters in an entry of "before" and
+// of "removed", in the order AppendPageBase writes them.
+constexpr const char* kBeforeFields[] = {"changed"};
+constexpr const char* kRemovedFields[] = {"anchor", "path", "directory"};
+
+template <typename Names>
+void AppendNames(std::string& out, const char* key, const Names& names) {
+  out += ",\"";
+  out += key;
+  out += "\":[";
+  for (const auto& name : names) {
+    if (&name != &names[0]) out += ',';
+    AppendJsonString(out, name);
+  }
+  out += ']';
+}
+
 // The seven counters, each after a comma, as the page's own counters are
 // written (a number a double would round as its text).
 void AppendCounters(std::string& out, const Counters& counts) {
@@ -34,12 +51,11 @@ void AppendPageBase(const UnionTree& tree, const report::Tree& after, std::strin
   AppendJsonString(out, source);
   out += ",\"root\":";
   AppendJsonString(out, tree.BeforeRoot);
-  out += ",\"counters\":[";
-  for (const CounterColumn& column : kCounterColumns) {
-    if (&column != kCounterColumns) out += ',';
-    AppendJsonString(out, column.JsonName);
-  }
-  out += ']';
+  std::vector<const char*> counters;
+  for (const CounterColumn& column : kCounterColumns) counters.push_back(column.JsonName);
+  AppendNames(out, "counters", counters);
+  AppendNames(out, "before_fields", kBeforeFields);
+  AppendNames(out, "removed_fields", kRemovedFields);
 
   // The page's place of each node of the union the new report has: the
   // place of its first row.

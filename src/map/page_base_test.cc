@@ -13,9 +13,10 @@ using change::BuildUnion;
 using test::Lines;
 using test::MakeTree;
 
-const std::string kCounters =
+const std::string kNames =
     "\"counters\":[\"total_lines\",\"code_lines\",\"comment_lines\",\"blank_lines\","
-    "\"terminators\",\"total_chars\",\"code_chars\"]";
+    "\"terminators\",\"total_chars\",\"code_chars\"],\"before_fields\":[\"changed\"],"
+    "\"removed_fields\":[\"anchor\",\"path\",\"directory\"]";
 
 std::string Of(int lines) {
   const std::string n = std::to_string(lines);
@@ -31,7 +32,7 @@ TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {
       MakeTree({{"a", Lines(5)}, {"c", Lines(1)}, {"lib/b", Lines(2)}, {"lib/new", Lines(1)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "old.log", out);
-  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\"," + kCounters + ",\"before\":[[1," +
+  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\"," + kNames + ",\"before\":[[1," +
                      Of(10) + "],[1," + Of(1) + "],null,[1," + Of(5) + "],[0," + Of(2) +
                      "],null],\"removed\":["
                      // Below lib, the fourth node of the page: old, old/x, old/x/y.
@@ -51,7 +52,7 @@ TEST(PageBase, RowsOfOneNameShowTheirChangeOnce) {
   const report::Tree after = MakeTree({{"foo", Lines(1)}, {"Foo", Lines(1)}, {"foo", Lines(4)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "-", out);
-  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\"," + kCounters + ",\"before\":[[1," + Of(4) +
+  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\"," + kNames + ",\"before\":[[1," + Of(4) +
                      "],[1," + Of(3) + "],[0," + Of(1) + "],[0," + Of(4) + "]],\"removed\":[]}");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "change/union_tree.h"
+#include "companion/messages.h"
 #include "diff/arguments.h"
 #include "diff/console_writer.h"
 #include "diff/json_writer.h"
@@ -14,12 +15,11 @@ namespace {
 
 // Trouble: one line on standard error and nothing on standard output, so
 // status 2 cannot be read as a report of the change.
-int Trouble(const std::string& message) {
-  std::fprintf(stderr, "brindle-diff: %s\n", message.c_str());
-  return 2;
-}
+const brindle::companion::Program kProgram{"brindle-diff", BRINDLE_VERSION, true};
 
-std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
+int Trouble(const std::string& message) {
+  return brindle::companion::Complain(kProgram, message, 2);
+}
 
 }  // namespace
 
@@ -28,17 +28,16 @@ int main(int argc, char** argv) {
   Arguments arguments;
   std::string error;
   if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
-    return Trouble(error + " (brindle-diff --help tells more)");
-  if (arguments.Help || arguments.Version) {
-    const std::string text =
-        arguments.Help ? Usage() : std::string("brindle-diff ") + BRINDLE_VERSION + "\n";
-    return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
-  }
+    return brindle::companion::RefuseCommandLine(kProgram, error);
+  if (arguments.Help || arguments.Version)
+    return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 2);
 
   brindle::report::Tree before;
   brindle::report::Tree after;
-  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
-      !brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
+  if (!brindle::report::LoadReport(
+          arguments.Before, brindle::companion::InputName(arguments.Before), before, error) ||
+      !brindle::report::LoadReport(arguments.After, brindle::companion::InputName(arguments.After),
+                                   after, error))
     return Trouble(error);
   const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
   before = brindle::report::Tree();
@@ -49,8 +48,8 @@ int main(int argc, char** argv) {
     WriteJson(tree, out);
   } else {
     ConsoleOptions options;
-    options.BeforeName = Shown(arguments.Before);
-    options.AfterName = Shown(arguments.After);
+    options.BeforeName = brindle::companion::InputName(arguments.Before);
+    options.AfterName = brindle::companion::InputName(arguments.After);
     options.By = arguments.By;
     options.Largest = arguments.Largest;
     options.All = arguments.All;

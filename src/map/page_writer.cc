@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "map/page_assets.h"
+#include "map/page_base.h"
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
 #include "report/json_text.h"
@@ -111,7 +112,7 @@ void AppendNode(std::string& out, const Node& node) {
 }  // namespace
 
 void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
-                    std::string_view base) {
+                    const PageBase& base) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -135,14 +136,14 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
     stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
   }
   out += ']';
-  if (!base.empty()) {
+  if (base.Union != nullptr) {
     out += ",\"base\":";
-    out += base;
+    AppendPageBase(*base.Union, tree, base.Source, out);
   }
   out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
+void WritePage(const Tree& tree, std::string_view source, std::string& out, const PageBase& base) {
   // The page is built once, in `out`, the template's pieces and what goes
   // in place of its markers appended in turn: the data of a large tree is
   // most of the page and is never copied. The room reserved is more than
@@ -150,7 +151,11 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
   size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
                 kChangeModelJs.size() + kPageJs.size() + 4096;
   for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
-  room += base.size();
+  // The change data: a node's counters on the old side, and a removed
+  // node's path from the directory it hangs on.
+  if (base.Union != nullptr) {
+    for (const change::DiffNode& node : base.Union->Nodes) room += node.Name.size() * 6 + 160;
+  }
   out.reserve(out.size() + room);
   std::string_view rest = kPageHtml;
   // Appends the template up to `marker` and passes over it; the unit test

@@ -1,10 +1,9 @@
 #include "map/page_writer.h"
 
-#include <vector>
-
 #include "map/page_assets.h"
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
+#include "report/depth_first.h"
 #include "report/json_text.h"
 
 namespace brindle::map {
@@ -123,17 +122,16 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
   out += ",\"fields\":";
   AppendFields(out);
   out += ",\"nodes\":[";
-  // Depth first without recursion: a tree may be thousands of levels deep.
-  std::vector<int32_t> stack{0};
   bool first = true;
-  while (!stack.empty()) {
-    const Node& node = tree.Nodes[static_cast<size_t>(stack.back())];
-    stack.pop_back();
-    if (!first) out += ",\n";
-    first = false;
-    AppendNode(out, node);
-    stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
-  }
+  report::VisitDepthFirst(
+      tree.Nodes, "", tree.Separator,
+      [&](int32_t index, const std::string&) {
+        if (!first) out += ",\n";
+        first = false;
+        AppendNode(out, tree.Nodes[static_cast<size_t>(index)]);
+        return true;
+      },
+      [](int32_t) {});
   out += ']';
   if (!base.empty()) {
     out += ",\"base\":";

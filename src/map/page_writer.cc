@@ -145,8 +145,8 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
   // in place of its markers appended in turn: the data of a large tree is
   // most of the page and is never copied. The room reserved is more than
   // the data needs; what is not written costs no memory.
-  size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
-                kChangeModelJs.size() + kPageJs.size() + 4096;
+  size_t room = kPageHtml.size() + kPageCss.size() + 4096;
+  for (size_t k = 0; k < kPageScriptCount; ++k) room += kPageScripts[k]->size() + 1;
   for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
   room += base.size();
   out.reserve(out.size() + room);
@@ -169,8 +169,7 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
   }
   if (upTo("<!-- brindle-map:scripts -->")) {
     out += "<script>\n";
-    for (std::string_view script : {kLayoutJs, kTreeModelJs, kChangeModelJs, kPageJs})
-      out.append(script).append("\n");
+    for (size_t k = 0; k < kPageScriptCount; ++k) out.append(*kPageScripts[k]).append("\n");
     out += "</script>";
   }
   out.append(rest);

@@ -194,15 +194,7 @@ function TreeModel(data) {
   // considering only those `keep` accepts when it is given. Linear in the
   // size of the subtree.
   function firstBelow(d, key, down, limit, keep) {
-    const before = (a, b) => {
-      const x = key(a);
-      const y = key(b);
-      const xn = Number.isNaN(x);
-      const yn = Number.isNaN(y);
-      if (xn || yn) return xn === yn ? a < b : yn;
-      if (x !== y) return down ? x > y : x < y;
-      return a < b;
-    };
+    const { before } = Order(key, down);
     const dirs = Top(limit, before);
     const modules = Top(limit, before);
     for (let i = d + 1; i < subtreeEnd[d]; i++) {
@@ -263,6 +255,23 @@ function TreeModel(data) {
   };
 }
 
+// The one order of the page's lists: by `key` of each item, a number or a
+// text (largest first when `down`, smallest otherwise), a NaN key last
+// either way, equal keys by `tie` (the item itself: a node's place in the
+// tree). `before(a, b)` says whether a comes first, `compare` is for sort.
+function Order(key, down, tie = (a) => a) {
+  function compare(a, b) {
+    const x = key(a);
+    const y = key(b);
+    const xn = Number.isNaN(x);
+    const yn = Number.isNaN(y);
+    if (xn || yn) return xn - yn || tie(a) - tie(b);
+    if (x !== y) return (x < y) === down ? 1 : -1;
+    return tie(a) - tie(b);
+  }
+  return { compare, before: (a, b) => compare(a, b) < 0 };
+}
+
 // The `limit` values offered that come first by `before(a, b)` (a comes
 // before b), kept in a heap whose top is the last of them.
 function Top(limit, before) {
@@ -301,5 +310,5 @@ function Top(limit, before) {
 }
 
 if (typeof module === 'object' && module.exports) {
-  module.exports = { TreeModel, Top };
+  module.exports = { TreeModel, Top, Order };
 }

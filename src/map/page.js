@@ -2,7 +2,8 @@
 // (header_view.js, map_view.js, table_view.js, tip_view.js) draw from the
 // state, the actions below change it and have them draw again. The tree is
 // tree_model.js's, the change change_model.js's.
-/* global TreeModel, ChangeModel, CommentColouring, ChangeColouring, HeaderView, MapView, TableView, TipView */
+/* global TreeModel, ChangeModel, CommentColouring, ChangeColouring, NextRectangle, HeaderView, MapView, TableView,
+   TipView */
 (function () {
   'use strict';
 
@@ -136,24 +137,22 @@
     if (state.pinned >= 0 && !mapEl.contains(event.target) && !tip.contains(event.target)) tip.hide();
   });
 
-  // The keyboard in the map: arrows go through the rectangles in their
-  // order, Home and End to the first and last, Enter zooms.
+  // The keyboard in the map: the arrows move among the rectangles beside
+  // the focused one, Home and End to the largest and the smallest of them,
+  // Enter goes in (a module: into its directory).
   mapEl.addEventListener('keydown', (event) => {
     const cell = map.cellOf(event.target);
     if (!cell) return;
-    let to = null;
     if (event.key === 'Enter') {
       event.preventDefault();
       actions.zoomTo(targetOf(map.nodeOf(cell)), { focus: true });
       return;
     }
-    if (event.key === 'ArrowRight' || event.key === 'ArrowDown') to = cell.nextElementSibling;
-    else if (event.key === 'ArrowLeft' || event.key === 'ArrowUp') to = cell.previousElementSibling;
-    else if (event.key === 'Home') to = mapEl.firstElementChild;
-    else if (event.key === 'End') to = mapEl.lastElementChild;
-    else return;
+    if (!/^(Arrow(Right|Left|Up|Down)|Home|End)$/.test(event.key)) return;
     event.preventDefault();
-    if (to) to.focus();
+    const at = Number(cell.dataset.k);
+    const to = NextRectangle(map.items, at, event.key);
+    if (to !== at) mapEl.children[to].focus();
   });
   mapEl.addEventListener('focusin', (event) => {
     const cell = map.cellOf(event.target);

@@ -155,8 +155,11 @@ def TestViews(browser, page):
     legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
     Check(legend == "Colour: Cmt/CL, comment lines per code line 0 0.5 and more no code", "legend: %r" % legend)
     said = driver.execute_script("return document.body.innerText")
-    Check(said.count("A click on a rectangle zooms into it") == 1 and said.count("Escape goes back up") == 1,
-          "how to zoom and go up is said %d and %d times" % (said.count("zooms into it"), said.count("Escape goes")))
+    hint = driver.find_element(By.ID, "hint").text
+    Check(hint == "A click on a rectangle zooms into it (on a touch screen, a second tap). Keys: the arrows move "
+          "among the rectangles side by side, Enter goes in, Escape or Backspace goes back up.", "the hint: %r" % hint)
+    Check(said.count("zooms into it") == 1 and said.count("goes back up") == 1,
+          "how to zoom and go up is said %d and %d times" % (said.count("zooms into it"), said.count("goes back up")))
 
     ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
     tip = driver.find_element(By.ID, "tip")
@@ -263,31 +266,45 @@ def TestKeyboard(browser, page):
     style, width, visible = FocusRing(driver)
     Check(style != "none" and width >= 2 and visible, "the focus ring: %s %s (visible: %s)" % (style, width, visible))
     Check(driver.find_element("id", "tip").is_displayed(), "the focused rectangle's figures are not shown")
-    # Arrows go depth first: lib, what is in it, then the next one.
-    order = [Active(driver)]
-    for _ in range(4):
-        Press(Keys.ARROW_RIGHT)
-        order.append(Active(driver))
-    Check(order == ["./lib", "./lib/net", "./lib/net/b", "./lib/a", "./util"], "arrows go %s" % order)
+    # Arrows move among the rectangles beside the focused one by their
+    # place: one press from a top-level strip to the one beside it, and
+    # never into or out of it.
+    Press(Keys.ARROW_RIGHT)
+    right = Active(driver)
+    boxes = driver.execute_script("""
+      const box = (p) => document.querySelector('#map [data-path="' + p + '"]').getBoundingClientRect();
+      const [a, b] = [box(arguments[0]), box(arguments[1])];
+      return [a.right, b.left, b.top < a.bottom && a.top < b.bottom];""", "./lib", right)
+    Check(right in {p for p, _, _ in FIRST_VIEW if p.count("/") == 1 or p == "./tools/gen"} - {"./lib"}
+          and abs(boxes[0] - boxes[1]) < 1 and boxes[2],
+          "ArrowRight from ./lib goes to %s (edges %s)" % (right, boxes))
     Press(Keys.ARROW_LEFT)
-    Check(Active(driver) == "./lib/a", "left goes back to %s" % Active(driver))
+    Check(Active(driver) == "./lib", "ArrowLeft goes back to %s" % Active(driver))
+    Press(Keys.ARROW_LEFT)
+    Check(Active(driver) == "./lib", "ArrowLeft at the left edge goes to %s" % Active(driver))
+    Press(Keys.END)
+    last = Active(driver)
+    Check(last == "./docs", "End goes to %s, the smallest at the top" % last)
     # A new window size draws the map again, the keyboard where it was.
     size = driver.get_window_size()
     driver.set_window_size(size["width"] - 200, size["height"])
     Painted(driver)
-    Check(Active(driver) == "./lib/a", "after a resize the keyboard is on %s" % Active(driver))
+    Check(Active(driver) == "./docs", "after a resize the keyboard is on %s" % Active(driver))
     driver.set_window_size(size["width"], size["height"])
     Painted(driver)
-    Press(Keys.END)
-    last = Active(driver)
     Press(Keys.HOME)
-    Check(Active(driver) == "./lib" and last != "./lib", "Home and End: %s, %s" % (Active(driver), last))
+    Check(Active(driver) == "./lib", "Home goes to %s" % Active(driver))
 
-    # Enter zooms (a module: into its directory); Escape and Backspace go
-    # up, the keyboard back on the directory it left.
-    Press(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+    # Enter goes in, the keyboard on the largest part inside; Escape and
+    # Backspace go up, the keyboard back on the directory it left.
     Press(Keys.ENTER)
-    CheckView(driver, {("./lib/net/b", "module", "7")}, "Enter on ./lib/net/b")
+    CheckView(driver, LIB_VIEW, "Enter on ./lib")
+    Check(Active(driver) == "./lib/net", "after Enter the keyboard is on %s" % Active(driver))
+    Press(Keys.ARROW_RIGHT)
+    Press(Keys.ARROW_LEFT)
+    Check(Active(driver) == "./lib/net", "right and left inside lib: %s" % Active(driver))
+    Press(Keys.ENTER)
+    CheckView(driver, {("./lib/net/b", "module", "7")}, "Enter on ./lib/net")
     Check(Active(driver) == "./lib/net/b", "after Enter the keyboard is on %s" % Active(driver))
     Press(Keys.ESCAPE)
     CheckView(driver, LIB_VIEW, "Escape from ./lib/net")

@@ -1,7 +1,7 @@
 // What stands above the map: the title and the report it shows, the totals,
 // the breadcrumb, the choice of the area's counter and the legend. Drawn
 // from the page's state; a click asks the page's actions.
-/* global PathText, EscapeHtml */
+/* global PathText */
 /* exported HeaderView */
 'use strict';
 
@@ -12,42 +12,61 @@ function HeaderView(page) {
   const { tree, change, state, el, actions } = page;
   const plural = (n, one, many) => `${n} ${n === '1' ? one : many}`;
 
+  // A root of "." is named by the directory it stands for, where the page
+  // knows it.
   function drawTitle() {
-    document.title = `Map of ${tree.root}`;
-    el('title').replaceChildren('Map of ', PathText(tree.root, tree.separator));
+    const name = tree.root === '.' && tree.home !== '' ? tree.home : tree.root;
+    document.title = `Map of ${name}`;
+    el('title').replaceChildren('Map of ', PathText(name, tree.separator));
     el('summary').textContent =
       `${plural(tree.membersText(0), 'module', 'modules')}, ` +
-      `${plural(String(tree.scanned), 'directory', 'directories')} scanned (from ${tree.source})` +
+      `${plural(tree.scannedText, 'directory', 'directories')} scanned (from ${tree.source})` +
       (change ? `, coloured by the change since ${change.source} (root ${change.root})` : '');
   }
 
+  // The counters of the directory shown, named above them; with --base
+  // also those in the old report and their change.
   function drawTotals() {
-    const head = el('totals').tHead.rows[0];
-    const row = el('totals').tBodies[0].rows[0];
+    const d = state.current;
+    const totals = el('totals');
+    totals.caption.replaceChildren(`${plural(tree.membersText(d), 'module', 'modules')} in `,
+      PathText(tree.pathOf(d), tree.separator));
+    const head = document.createElement('tr');
+    const row = document.createElement('tr');
+    const cell = (tr, tag, text, about) => {
+      const c = document.createElement(tag);
+      c.textContent = text;
+      if (about) c.title = about;
+      tr.appendChild(c);
+    };
+    const rows = [row];
+    if (change) {
+      cell(head, 'th', '');
+      cell(row, 'th', 'now');
+    }
     tree.counters.forEach((f, c) => {
-      head.insertCell().outerHTML = `<th>${EscapeHtml(f.label)}</th>`;
-      row.insertCell().textContent = tree.valueText(0, c);
+      cell(head, 'th', f.label);
+      cell(row, 'td', tree.valueText(d, c));
     });
     tree.ratios.forEach((f, r) => {
-      head.insertCell().outerHTML = `<th title="${EscapeHtml(f.about)}">${EscapeHtml(f.label)}</th>`;
-      row.insertCell().textContent = tree.ratioText(0, r);
+      cell(head, 'th', f.label, f.about);
+      cell(row, 'td', tree.ratioText(d, r));
     });
     if (change) {
-      // The counters in the old report and their change, below the new ones.
-      head.insertCell(0).outerHTML = '<th></th>';
-      row.insertCell(0).outerHTML = '<th>now</th>';
-      const rows = [
-        ['before', (c) => change.beforeText(0, c)],
-        ['change', (c) => change.changeTextOf(0, c)],
-      ];
-      for (const [label, text] of rows) {
-        const tr = el('totals').tBodies[0].insertRow();
-        tr.insertCell().outerHTML = `<th>${label}</th>`;
-        tree.counters.forEach((f, c) => {
-          tr.insertCell().textContent = text(c);
-        });
+      for (const [label, text] of [['before', (c) => change.beforeText(d, c)], ['change', (c) => change.changeTextOf(d, c)]]) {
+        const tr = document.createElement('tr');
+        cell(tr, 'th', label);
+        tree.counters.forEach((f, c) => cell(tr, 'td', text(c)));
+        rows.push(tr);
       }
     }
+    totals.tHead.replaceChildren(head);
+    totals.tBodies[0].replaceChildren(...rows);
+  }
+
+  function drawMessage() {
+    el('message').textContent = state.message;
+    el('message').hidden = state.message === '';
   }
 
   function drawBreadcrumb() {
@@ -72,14 +91,12 @@ function HeaderView(page) {
     });
   }
 
+  const areas = AREAS.map((name) => tree.counterIndex(name));
+  const select = el('area');
+  for (const c of areas) select.add(new Option(tree.counters[c].label, String(c)));
+  select.addEventListener('change', () => actions.setArea(Number(select.value)));
   function drawAreaChoice() {
-    const select = el('area');
-    for (const name of AREAS) {
-      const c = tree.counterIndex(name);
-      select.add(new Option(tree.counters[c].label, String(c)));
-    }
     select.value = String(state.area);
-    select.addEventListener('change', () => actions.setArea(Number(select.value)));
   }
 
   // A legend: its caption, a scale, and swatches.
@@ -105,5 +122,5 @@ function HeaderView(page) {
     box.replaceChildren(part('caption', caption), part('scale', part('key', `${scale[0]} `, barEl, ` ${scale[1]}`)), ...keys);
   }
 
-  return { drawTitle, drawTotals, drawBreadcrumb, drawAreaChoice, drawLegend };
+  return { areas, drawTitle, drawTotals, drawMessage, drawBreadcrumb, drawAreaChoice, drawLegend };
 }

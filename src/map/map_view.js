@@ -55,6 +55,16 @@ function MapView(page) {
     return chars.slice(0, lo).join('') + '\u2026';
   }
 
+  // The map takes the rest of the window below what stands above it, so
+  // that its bottom is on the screen however tall the header grows, yet
+  // keeps a height to read it by on a short window (the page scrolls then).
+  const MIN_HEIGHT = 360;
+  function fitHeight() {
+    const top = mapEl.getBoundingClientRect().top + window.scrollY;
+    const height = Math.max(MIN_HEIGHT, Math.floor(window.innerHeight - top - 8));
+    if (mapEl.style.height !== `${height}px`) mapEl.style.height = `${height}px`;
+  }
+
   const view = { items: [] };
   // The map is written as one piece of HTML: for thousands of rectangles
   // that is several times faster than building the elements one by one.
@@ -62,6 +72,7 @@ function MapView(page) {
   // it; one of them at a time, `focusNode`'s if it is drawn, is in the
   // page's Tab order.
   view.draw = function draw(focusNode) {
+    fitHeight();
     const width = mapEl.clientWidth;
     const height = mapEl.clientHeight;
     const items = LayoutView(viewTree, state.current, width, height);

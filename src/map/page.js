@@ -22,11 +22,13 @@
   // counter the areas follow, the tables' orders, the node whose figures
   // are held open (-1: none).
   const state = {
-    current: 0,
+    current: -1, // none until the address is read
     area: tree.counterIndex('total_lines'),
     tableSort: null,
     changeSort: { column: -1, down: true }, // -1: by the size of the change
     pinned: -1,
+    marked: -1, // the module a row of the table marks on the map
+    message: '', // what the page says of its address
   };
   const actions = {};
   const page = {
@@ -57,28 +59,73 @@
     state.current = d;
     tip.hide();
     header.drawBreadcrumb();
+    header.drawTotals();
     map.draw(from);
     if (focus) map.focusStop();
     drawTableLater();
   }
 
-  // The directory shown is the address's fragment (#./path below the
-  // root), so the browser's Back goes up again and an address opens the
-  // map where it was.
+  // The directory shown and the area's counter are the address's fragment
+  // (#./path below the root, then "?area=" and the counter when it is not
+  // Total), so the browser's Back goes back and an address opens the map
+  // as it was.
+  const TOTAL = tree.counterIndex('total_lines');
+  const settings = () => (state.area === TOTAL ? {} : { area: tree.counters[state.area].name });
+  function address(d) {
+    const text = tree.addressOf(d, settings());
+    return text === '' ? '' : '#' + text;
+  }
   actions.zoomTo = function zoomTo(d, how) {
-    const address = tree.addressOf(d);
-    const hash = address === '' ? '' : '#' + address;
+    const hash = address(d);
     if (location.hash !== hash) location.hash = hash;
+    say('');
     show(d, how);
   };
-  window.addEventListener('hashchange', () => show(tree.directoryOfAddress(location.hash)));
+  function say(message) {
+    if (message === state.message) return;
+    state.message = message;
+    header.drawMessage();
+  }
+  // Shows what the address names, and says what of it the report lacks.
+  function route() {
+    const found = tree.lookUpAddress(location.hash);
+    const said = [];
+    if (!found.whole) {
+      said.push(`This report has no directory ${found.path}, so the map shows ${tree.pathOf(found.d)}.`);
+    }
+    let area = TOTAL;
+    const name = found.settings.area;
+    if (name !== undefined) {
+      const c = header.areas.find((k) => tree.counters[k].name === name);
+      if (c === undefined) said.push(`The area cannot be by "${name}", so it is by ${tree.counters[TOTAL].label}.`);
+      else area = c;
+    }
+    say(said.join(' '));
+    if (area === state.area) {
+      show(found.d);
+      return;
+    }
+    setAreaState(area);
+    if (found.d === state.current) drawArea();
+    else show(found.d);
+  }
+  window.addEventListener('hashchange', route);
 
-  actions.setArea = function setArea(c) {
+  function setAreaState(c) {
     state.area = c;
     state.tableSort = table.sortByArea();
+    header.drawAreaChoice();
     header.drawLegend();
+  }
+  function drawArea() {
     map.draw();
     table.draw();
+  }
+  actions.setArea = function setArea(c) {
+    setAreaState(c);
+    drawArea();
+    const hash = address(state.current);
+    if (location.hash !== hash) location.hash = hash;
   };
   actions.sortTable = function sortTable(kind, sort) {
     if (kind === 'change') state.changeSort = sort;
@@ -193,12 +240,9 @@
   });
 
   header.drawTitle();
-  header.drawTotals();
   header.drawLegend();
   header.drawAreaChoice();
-  state.current = tree.directoryOfAddress(location.hash);
-  header.drawBreadcrumb();
-  map.draw();
+  route();
   performance.mark('brindle-map:drawn');
   drawTableLater();
 })();

@@ -110,7 +110,7 @@ void AppendNode(std::string& out, const Node& node) {
 }  // namespace
 
 void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
-                    std::string_view base) {
+                    std::string_view base, std::string_view home) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -119,6 +119,10 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
   AppendScriptNumber(out, tree.DirectoriesScanned);
   out += ",\"source\":";
   AppendJsonString(out, source);
+  if (!home.empty()) {
+    out += ",\"home\":";
+    AppendJsonString(out, home);
+  }
   out += ",\"fields\":";
   AppendFields(out);
   out += ",\"nodes\":[";
@@ -140,7 +144,8 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
   out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
+void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base,
+               std::string_view home) {
   // The page is built once, in `out`, the template's pieces and what goes
   // in place of its markers appended in turn: the data of a large tree is
   // most of the page and is never copied. The room reserved is more than
@@ -164,7 +169,7 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
     out.append("<style>\n").append(kPageCss).append("</style>");
   if (upTo("<!-- brindle-map:data -->")) {
     out += "<script id=\"brindle-data\" type=\"application/json\">";
-    AppendPageData(tree, source, out, base);
+    AppendPageData(tree, source, out, base, home);
     out += "</script>";
   }
   if (upTo("<!-- brindle-map:scripts -->")) {

@@ -131,6 +131,14 @@ def Breadcrumb(driver):
     return driver.find_element(By.ID, "breadcrumb").text.replace("\n", "")
 
 
+def Totals(driver):
+    """The caption of the totals above the map, the first heading and the
+    first number."""
+    return tuple(driver.execute_script(
+        "const t = document.getElementById('totals');"
+        "return [t.caption.textContent, t.tHead.rows[0].cells[0].textContent, t.tBodies[0].rows[0].cells[0].textContent]"))
+
+
 def TableRows(driver):
     """The table's rows, each as its cells' texts."""
     return driver.execute_script(
@@ -151,6 +159,10 @@ def TestViews(browser, page):
     CheckView(driver, FIRST_VIEW, "first view")
     summary = driver.find_element(By.ID, "summary").text
     Check(summary == "7 modules, 6 directories scanned (from brindle.log)", "totals: %r" % summary)
+    # A run in its own directory: the page is named by that directory.
+    title = driver.find_element(By.ID, "title").text
+    Check(title == "Map of small" and driver.title == "Map of small", "titled %r, %r" % (title, driver.title))
+    Check(Totals(driver) == ("7 modules in .", "Total", "27"), "the totals at the top: %s" % (Totals(driver),))
     # The legend says what its colour means; the page says once how to zoom.
     legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
     Check(legend == "Colour: Cmt/CL, comment lines per code line 0 0.5 and more no code", "legend: %r" % legend)
@@ -169,6 +181,7 @@ def TestViews(browser, page):
     CheckView(driver, LIB_VIEW, "after a click on ./lib")
     Check(Breadcrumb(driver) == "./lib", "breadcrumb: %r" % Breadcrumb(driver))
     Check(Address(driver) == "#./lib", "the address after the click ends in %r" % Address(driver))
+    Check(Totals(driver) == ("2 modules in ./lib", "Total", "12"), "the totals in ./lib: %s" % (Totals(driver),))
 
     driver.back()
     CheckView(driver, FIRST_VIEW, "back up by the browser's Back")
@@ -188,9 +201,22 @@ def TestViews(browser, page):
     ActionChains(driver).send_keys("\ue00c").perform()  # Escape
     CheckView(driver, FIRST_VIEW, "up from tools/gen by Escape")
 
-    # By code lines, the module of comments alone covers no area.
+    # By code lines, the module of comments alone covers no area; the
+    # address keeps the choice, with the directory.
     Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
     CheckView(driver, FIRST_VIEW - {("./docs", "module", "2")}, "area by Code")
+    Check(Address(driver) == "#.?area=code_lines", "the address by Code: %r" % Address(driver))
+    ClickTitle(driver, Cell(driver, "./lib"))
+    Check(Address(driver) == "#./lib?area=code_lines", "the address of lib by Code: %r" % Address(driver))
+    Open(driver, page, "#./lib/net?area=comment_lines")
+    area = Select(driver.find_element(By.ID, "area")).first_selected_option.text
+    Check(area == "Commt" and Breadcrumb(driver) == "./lib/net", "an address by Commt opens %s by %s"
+          % (Breadcrumb(driver), area))
+    Check(not driver.find_element(By.ID, "message").is_displayed(), "a message for a good address")
+    driver.back()
+    CheckView(driver, LIB_VIEW, "Back to lib by Code")
+    area = Select(driver.find_element(By.ID, "area")).first_selected_option.text
+    Check(area == "Code", "Back to lib by %s" % area)
     Check(browser.Errors() == [], "console errors: %s" % browser.Errors())
 
 
@@ -225,8 +251,20 @@ def TestAddresses(browser, page, root):
         Open(driver, page, address)
         crumb = Breadcrumb(driver)
         Check(crumb == root + "/lib/net", "%s opens %r" % (address, crumb))
-    Open(driver, page, "#./lib/nothing")
-    Check(Breadcrumb(driver) == root + "/lib", "an address past the tree opens %r" % Breadcrumb(driver))
+    # An address the report lacks: as far as it goes, and a message that
+    # says so (the address's text as text).
+    for address, shown, said in [
+            ("#./lib/nothing", root + "/lib", "This report has no directory ./lib/nothing, so the map shows %s/lib."
+             % root),
+            ("#./%3Cb%3Ex", root, "This report has no directory ./<b>x, so the map shows %s." % root),
+            ("#./lib?area=blank_lines", root + "/lib", 'The area cannot be by "blank_lines", so it is by Total.')]:
+        Open(driver, page, address)
+        message = driver.find_element("id", "message")
+        Check(Breadcrumb(driver) == shown and message.is_displayed() and message.text == said,
+              "%s opens %r and says %r" % (address, Breadcrumb(driver), message.text))
+    ClickTitle(driver, Cell(driver, root + "/lib/net"))
+    Check(not driver.find_element("id", "message").is_displayed(), "the message stays after a zoom to %s: %r"
+          % (Breadcrumb(driver), driver.find_element("id", "message").text))
     Open(driver, page)
     ClickTitle(driver, Cell(driver, root + "/lib"))
     Check(Address(driver) == "#./lib", "the address after a click is %r" % Address(driver))
@@ -492,6 +530,9 @@ def TestTable(browser, page, root):
     part of it; a row zooms and brings the map into view."""
     driver = browser.driver
     Open(driver, page)
+    # Numbers are grouped alike everywhere on the page.
+    summary = driver.find_element("id", "summary").text
+    Check(summary == "117 modules, 1,058 directories scanned (from brindle.log)", "the summary: %r" % summary)
     rows = TableRows(driver)
     Check(len(rows) == 100, "%d rows, expected 50 directories and 50 modules" % len(rows))
     Check(rows[0][:2] == ["directory", "heavy"], "the first row by Total: %s" % rows[0][:2])
@@ -670,7 +711,8 @@ def main():
         rooted = MakePage(work, "rooted", FILES, root=root, texts=NOTES, dirs=["docs"])
         labels = MakePage(work, "labels", LABEL_FILES)
         files, texts = TableFiles()
-        table = MakePage(work, "table", files, root="project", texts=texts)
+        table = MakePage(work, "table", files, root="project", texts=texts,
+                         dirs=["empty/%04d" % k for k in range(1000)])
         base = MakeBasePage(work)
         with headless.Browser() as browser:
             for test in [lambda: TestViews(browser, page), lambda: TestHoverHidesNothing(browser, page),

@@ -85,7 +85,7 @@ function MapView(page) {
       const name = item.head !== i ? tree.relativePath(i, tree.parent[item.head]) : tree.shownName(i);
       const label = item.h >= 14 ? shortened(name, item.w, item.open) : '';
       html.push(
-        `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}" style="left:${item.x}px;` +
+        `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}${i === state.marked ? ' marked' : ''}" style="left:${item.x}px;` +
           `top:${item.y}px;width:${item.w}px;height:${item.h}px;background:${page.colouring.colour(i, state.area)}` +
           `" data-path="${EscapeHtml(tree.pathOf(i))}" data-kind="${KindOf(tree, i)}" data-total="${tree.value(i, TOTAL)}"` +
           (change ? ` data-status="${change.status(i)}"` : '') +

@@ -53,16 +53,22 @@
     clearTimeout(tableLater);
     tableLater = setTimeout(table.draw, 0);
   }
+  // `how`: whether the keyboard goes to the map, the rectangle it goes to
+  // (`from`, the directory left), the module a row of the table marks.
   function show(d, how) {
-    const { focus = false, from = -1 } = how || {};
-    if (d === state.current) return;
+    const { focus = false, from = -1, mark = -1 } = how || {};
+    const moved = d !== state.current;
+    if (!moved && mark === state.marked) return;
     state.current = d;
+    state.marked = mark;
     tip.hide();
-    header.drawBreadcrumb();
-    header.drawTotals();
-    map.draw(from);
+    if (moved) {
+      header.drawBreadcrumb();
+      header.drawTotals();
+    }
+    map.draw(mark >= 0 ? mark : from);
     if (focus) map.focusStop();
-    drawTableLater();
+    if (moved) drawTableLater();
   }
 
   // The directory shown and the area's counter are the address's fragment
@@ -102,7 +108,8 @@
     }
     say(said.join(' '));
     if (area === state.area) {
-      show(found.d);
+      // The mark of a row stays on its address.
+      show(found.d, { mark: found.d === state.current ? state.marked : -1 });
       return;
     }
     setAreaState(area);
@@ -133,11 +140,12 @@
     table.draw();
   };
 
-  // A row zooms to its directory (a module's own), and the map comes into
-  // view with it.
+  // A row of a directory zooms to it; a module's opens its directory with
+  // the module marked and the keyboard on it. The map comes into view.
   function zoomFromTable(row) {
     const i = Number(row.dataset.i);
-    actions.zoomTo(tree.isDirectory(i) ? tree.chainEnd(i) : tree.parent[i], { focus: true });
+    if (tree.isDirectory(i)) actions.zoomTo(tree.chainEnd(i), { focus: true });
+    else actions.zoomTo(tree.parent[i], { focus: true, mark: i });
     el('controls').scrollIntoView({ block: 'start' });
   }
   el('table').addEventListener('click', (event) => {

@@ -555,6 +555,24 @@ def TestTable(browser, page, root):
     Check(0 <= top[0] < top[1] / 2, "after a row's click the map is at %s" % top)
     Check(Breadcrumb(driver).startswith(root + "/heavy"), "a row's click opens %s" % Breadcrumb(driver))
 
+    # A module's row opens its directory with the module marked: the
+    # keyboard on it and an outline that stays.
+    Open(driver, page)
+    driver.execute_script("[...document.querySelectorAll('#table tbody tr')]"
+                          ".find(r => r.cells[1].textContent === 'heavy/big59').click()")
+    Painted(driver)
+    marked = driver.execute_script("""
+      return [...document.querySelectorAll('#map .marked')].map(c => {
+        const s = getComputedStyle(c);
+        return [c.dataset.path, c === document.activeElement, s.outlineStyle, parseFloat(s.outlineWidth)];
+      });""")
+    Check(Breadcrumb(driver) == root + "/heavy" and len(marked) == 1 and marked[0][:3] == [
+        root + "/heavy/big59", True, "solid"] and marked[0][3] >= 2,
+        "a module's row opens %s and marks %s" % (Breadcrumb(driver), marked))
+    driver.execute_script("document.getElementById('area').focus()")
+    still = driver.execute_script("return [...document.querySelectorAll('#map .marked')].map(c => c.dataset.path)")
+    Check(still == [root + "/heavy/big59"], "the mark once the keyboard leaves: %s" % still)
+
 
 def ConsoleRow(label, values):
     """A row of brindle's console output: the label in 24 columns, then the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_tree.h"
 
@@ -13,18 +14,22 @@ TEST(HomeName, OfTheReportsDirectory) {
   test::TempTree tree;
   tree.Write("project/brindle.log", "");
   tree.MakeDir("project/sub");
-  tree.Link("here", "project");
-  const struct {
+  struct Case {
     std::string Report, Root, Name;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {tree.At("project/brindle.log"), ".", "project"},
       {tree.At("project/sub/../brindle.log"), ".", "project"},
-      {tree.At("here/brindle.log"), ".", "project"},  // the name behind the link
-      {tree.At("project/brindle.log"), "src", ""},    // the report names its root
+      {tree.At("project/brindle.log"), "src", ""},  // the report names its root
       {tree.At("project/brindle.log"), "./.", ""},
       {"-", ".", ""},  // standard input is nowhere
       {"", ".", ""},
   };
+#ifndef _WIN32
+  // Wine makes no symbolic links.
+  tree.Link("here", "project");
+  cases.push_back({tree.At("here/brindle.log"), ".", "project"});  // the name behind the link
+#endif
   for (const auto& c : cases)
     EXPECT_EQ(HomeName(c.Report, c.Root), c.Name) << c.Report << " " << c.Root;
 }

@@ -2,10 +2,10 @@
 #include <git2.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "companion/messages.h"
 #include "history/arguments.h"
 #include "history/report.h"
 #include "history/repository.h"
@@ -13,6 +13,8 @@
 
 namespace brindle::history {
 namespace {
+
+const companion::Program kProgram{"brindle-history", BRINDLE_VERSION, true};
 
 // Writes `text` to `path` ("-": standard output) whole, or throws Trouble.
 void Deliver(const std::string& path, const std::string& text) {
@@ -73,8 +75,7 @@ int main(int argc, char** argv) {
   try {
     status = brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const brindle::history::Trouble& trouble) {
-    std::fprintf(stderr, "brindle-history: %s\n", trouble.message.c_str());
-    status = 2;
+    status = brindle::companion::Complain(brindle::history::kProgram, trouble.message, 2);
   }
   git_libgit2_shutdown();
   return status;

@@ -9,11 +9,7 @@
 namespace brindle {
 namespace {
 
-struct Collected : ReportOutput {
-  void Both(std::string_view c, std::string_view l) override {
-    console.append(c);
-    log.append(l);
-  }
+struct Collected {
   std::string console;
   std::string log;
 };
@@ -31,7 +27,10 @@ void Count(Tables& tables, const char* name, const char* counts) {
 // interleave give rows of their own.
 TEST(Tables, TheReportOfAStreamOfSteps) {
   Collected out;
-  Tables tables(out);
+  Tables tables([&out](std::string_view console, std::string_view log) {
+    out.console.append(console);
+    out.log.append(log);
+  });
   tables.Enter(".");
   Count(tables, ".cpp", "total 1 code 1 term 1 chars 2 codechars 1");
   Count(tables, "foo.c", "total 2 blank 2");

@@ -130,7 +130,8 @@ TEST(History, ReportIsBrindlesInACheckout) {
     const RunResult& brindle;
   } ways[] = {
       {"repo", {"report"}, newer},
-      {"", {"-C", "repo", "report", "HEAD~1"}, older},
+      {"", {"-C", "repo", "report", "-j", "1", "HEAD~1"}, older},
+      {"", {"-C", "repo", "report", "-j", "3", "HEAD~1"}, older},
       {"repo/src/lib", {"report", "master"}, newer},
       {"bare.git", {"report"}, newer},
       {"", {"report", "-C", "linked"}, older},

@@ -146,7 +146,6 @@ class ObjectTable {
   Shard& ShardOf(const git_oid& id) { return shards_[id.id[sizeof(size_t)] % kShards]; }
 
   std::array<Shard, kShards> shards_;
-  std::atomic<uint64_t> seen_{0};
   std::mutex numberLock_;  // the numbers of blobs and links
   std::vector<BlobInfo*> blobsByNumber_;
   std::deque<LinkInfo> links_;

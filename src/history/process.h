@@ -2,7 +2,6 @@
 #ifndef BRINDLE_HISTORY_PROCESS_H_
 #define BRINDLE_HISTORY_PROCESS_H_
 
-
 namespace brindle::history {
 
 // Whether standard error is a terminal, where a progress line can be redrawn.

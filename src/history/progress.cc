@@ -1,5 +1,6 @@
 #include "history/progress.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -11,7 +12,7 @@ constexpr auto kRedraw = std::chrono::milliseconds(250);
 
 std::string TimeLeft(double done, double total, double seconds) {
   if (done <= 0 || total <= done || seconds < 1) return "";
-  const long left = static_cast<long>(seconds * (total - done) / done + 0.5);
+  const long left = std::lround(seconds * (total - done) / done);
   if (left >= 60)
     return ", " + std::to_string(left / 60) + " min " + std::to_string(left % 60) + " s left";
   return ", " + std::to_string(left) + " s left";

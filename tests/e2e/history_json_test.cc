@@ -330,6 +330,38 @@ TEST(HistoryJson, MissingObject) {
   EXPECT_NE(r.out.find("\"subject\":\"first\"}"), std::string::npos);
 }
 
+// A tree the repository lacks: its directory is absent from every commit
+// that holds it, and each is marked.
+TEST(HistoryJson, MissingTree) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  MakeHistory(tree);
+  const std::string cases = "db727c2c357335d5c26bdce6c914409893e4faff";  // cases/, never changed
+  SHELL(tree, tree.At("repo"), "rm .git/objects/db/727c2c357335d5c26bdce6c914409893e4faff");
+  RunResult r = RunHistory(tree.At("repo"), {});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "brindle-history: object " + cases + " is missing ('cases' of commit " + kFirst +
+                       "); --skip-missing counts the rest\n");
+  r = RunHistory(tree.At("repo"), {"--skip-missing", "--csv", "main~4"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "commit,committer_time,subject,missing,. total_lines,. code_lines,. comment_lines,. "
+            "blank_lines,. terminators,. total_chars,. code_chars,./a total_lines,./a "
+            "code_lines,./a comment_lines,./a blank_lines,./a terminators,./a total_chars,./a "
+            "code_chars,./b total_lines,./b code_lines,./b comment_lines,./b blank_lines,./b "
+            "terminators,./b total_chars,./b code_chars,./lib total_lines,./lib code_lines,./lib "
+            "comment_lines,./lib blank_lines,./lib terminators,./lib total_chars,./lib "
+            "code_chars\r\n" +
+                std::string(kFirst) +
+                ",2026-12-01T12:00:00Z,first,1,5,4,1,0,4,19,11,1,1,0,0,1,2,1,1,1,0,0,1,2,1,2,1,1,0,"
+                "1,6,1\r\n" +
+                kSecond +
+                ",2026-12-02T12:00:00Z,\"util.h, and a <b>dir</b> with a dot\",1,6,5,1,0,5,21,12,1,"
+                "1,0,0,1,2,1,1,1,0,0,1,2,1,3,2,1,0,2,8,2\r\n");
+}
+
 // Directories a thousand and a half deep, on a chain of commits: nothing in
 // the walk, the roll-up or the writers recurses by depth. git fast-import
 // makes the path, longer than a file system takes at once.

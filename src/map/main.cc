@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
   const std::string& target = arguments.Output;
   // Asked before writing: a file standard output was sent to is replaced.
   const bool toStandardOutput = brindle::IsStandardOutput(target);
-  if (!brindle::WriteWholeFile(target, out, error)) {
+  // The reports read are never replaced by what was made of them.
+  std::vector<std::string> inputs{arguments.Report};
+  if (!arguments.Base.empty()) inputs.push_back(arguments.Base);
+  if (!brindle::WriteWholeFile(target, out, error, inputs)) {
     return Complain(
         "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
         1);
@@ -78,7 +81,5 @@ int main(int argc, char** argv) {
       "brindle-map: wrote " + target + " (" + Counted(tree.Root().Members, "module", "modules") +
       " in " + Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") +
       ")\n";
-  if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
-    return Complain("standard output: " + std::string(std::strerror(errno)), 1);
-  return 0;
+  return brindle::WriteWholeFile("-", said, error) ? 0 : Complain("standard output: " + error, 1);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindle {
 
@@ -13,14 +14,20 @@ namespace brindle {
 // system's reason in `error`, when it cannot be read to its end.
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error);
 
-// Writes `text` to `path` (standard output for "-") so that a file is never
-// left half written: the text goes to a new file beside it, which takes the
-// old one's place only once it is whole. A symbolic link is followed and the
-// file it ends at replaced so; a FIFO or a character device is written
-// through as a stream; anything else that is not a regular file is refused.
-// False, with the reason in `error`, when that fails; a file being replaced
-// is then untouched.
-bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error);
+// Writes `text` to `path` (standard output for "-") as `>` would reach it,
+// but so that a file is never left half written: the system follows the
+// links of `path`, with its own protections, and refuses what `>` would
+// refuse. A FIFO or a character device is written through as a stream; a
+// regular file is replaced whole by a new one beside it, which takes the old
+// one's place only once it is complete and keeps its mode (and on POSIX its
+// owner and group where permitted); a name that reaches nothing is made so.
+// Anything else is refused, and so is one of `inputs` (the files the text
+// was made from, "-" for standard input), however the name reaches it. False,
+// with the reason in `error`, when that fails; a file being replaced is then
+// untouched, and no temporary file is left, not even when a signal stops the
+// program meanwhile.
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
+                    const std::vector<std::string>& inputs = {});
 
 // Whether `path` is standard output under another name ("-", /dev/stdout, or
 // the file standard output was sent to), so that nothing else is written

@@ -117,12 +117,15 @@ TEST_F(WholeFileTest, SignalDuringTheWriteLeavesNoTemporaryFile) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ptrace here";
     ASSERT_TRUE(WIFSTOPPED(status));
+    // ptrace takes its options and the signal to pass on as its data pointer.
+    const intptr_t options = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
     ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-             reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+             reinterpret_cast<void*>(options));  // NOLINT(performance-no-int-to-ptr)
     bool sent = false;
-    int deliver = 0;
+    intptr_t deliver = 0;
     for (;;) {
-      ASSERT_EQ(::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(deliver)), 0);
+      void* const data = reinterpret_cast<void*>(deliver);  // NOLINT(performance-no-int-to-ptr)
+      ASSERT_EQ(::ptrace(PTRACE_SYSCALL, pid, nullptr, data), 0);
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       if (!WIFSTOPPED(status)) break;
       deliver = 0;

@@ -80,6 +80,6 @@ int main(int argc, char** argv) {
   const std::string said =
       "brindle-map: wrote " + target + " (" + Counted(tree.Root().Members, "module", "modules") +
       " in " + Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") +
-      ")\n";
+      ")" + brindle::kTextLineEnd;
   return brindle::WriteWholeFile("-", said, error) ? 0 : Complain("standard output: " + error, 1);
 }

@@ -438,6 +438,8 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   return ReplaceFile(path, st, created, text, error);
 }
 
+const char kTextLineEnd[] = "\n";
+
 bool IsStandardOutput(const std::string& path) {
   if (path == "-") return true;
   struct stat named {};

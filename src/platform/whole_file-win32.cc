@@ -206,6 +206,8 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   return ReplaceFile(target, text, error);
 }
 
+const char kTextLineEnd[] = "\r\n";
+
 // Only "-": the names that reach standard output through links are POSIX's.
 bool IsStandardOutput(const std::string& path) { return path == "-"; }
 

@@ -29,6 +29,10 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
                     const std::vector<std::string>& inputs = {});
 
+// How a line of text for the user ends on standard output, as the
+// platform's text streams end it: "\n", or "\r\n" on Windows.
+extern const char kTextLineEnd[];
+
 // Whether `path` is standard output under another name ("-", /dev/stdout, or
 // the file standard output was sent to), so that nothing else is written
 // after the text that went there.

@@ -123,16 +123,13 @@ TEST(Output, TheReportReadIsNeverTheOutput) {
   CountTree(tree);
   tree.Write("old.log", tree.Read("brindle.log"));
   const std::string report = tree.Read("brindle.log");
-  const bool posix = !CurrentTarget().windows;
-  if (posix) {
-    ASSERT_EQ(::link(tree.At("brindle.log").c_str(), tree.At("hard.html").c_str()), 0);
-    tree.Link("soft.html", "brindle.log");
-  }
+  ASSERT_EQ(::link(tree.At("brindle.log").c_str(), tree.At("hard.html").c_str()), 0);
+  tree.Link("soft.html", "brindle.log");
   const struct {
     std::vector<std::string> args;
     bool fromStandardInput;
     std::string message;
-    bool posixOnly;
+    bool notUnderWine;
   } cases[] = {
       {{"-o", "brindle.log"},
        false,
@@ -146,21 +143,22 @@ TEST(Output, TheReportReadIsNeverTheOutput) {
        false,
        "cannot write old.log: it is the same file as the input old.log",
        false},
+      // Wine's standard handles answer no file identity.
       {{"--json", "-o", "brindle.log", "-"},
        true,
        "cannot write brindle.log: it is the same file as standard input",
-       false},
+       true},
       {{"-o", "hard.html"},
        false,
        "cannot write hard.html: it is the same file as the input brindle.log",
-       true},
+       false},
       {{"-o", "soft.html"},
        false,
        "cannot write soft.html: it is the same file as the input brindle.log",
-       true},
+       false},
   };
   for (const auto& c : cases) {
-    if (c.posixOnly && !posix) continue;
+    if (c.notUnderWine && CurrentTarget().windows) continue;
     tree.Write("brindle.log", report);
     tree.Write("old.log", report);
     const RunResult r =

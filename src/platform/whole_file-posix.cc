@@ -373,14 +373,14 @@ bool WriteThrough(Descriptor& out, std::string_view text, std::string& error) {
 
 // Whether the file `st` is one of `inputs`, whose text would be lost;
 // `error` then says which.
-bool IsInput(const struct stat& st, const std::vector<std::string>& inputs, std::string& error) {
-  for (const std::string& input : inputs) {
+bool IsInput(const struct stat& st, const std::vector<WriteInput>& inputs, std::string& error) {
+  for (const WriteInput& input : inputs) {
     struct stat in {};
-    const bool standardInput = input == "-";
-    if ((standardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(input.c_str(), &in)) == 0 &&
+    const bool standardInput = input.Path == "-";
+    if ((standardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(input.Path.c_str(), &in)) == 0 &&
         SameFile(in, st)) {
-      error = "it is the same file as " +
-              (standardInput ? std::string("standard input") : "the input " + input);
+      error =
+          "it is the same file as " + std::string(standardInput ? "" : "the input ") + input.Shown;
       return true;
     }
   }
@@ -390,7 +390,7 @@ bool IsInput(const struct stat& st, const std::vector<std::string>& inputs, std:
 }  // namespace
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
-                    const std::vector<std::string>& inputs) {
+                    const std::vector<WriteInput>& inputs) {
   if (path == "-") {
     const int failure = WriteAll(STDOUT_FILENO, text.data(), text.size());
     if (failure == 0) return true;

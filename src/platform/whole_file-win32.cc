@@ -121,22 +121,22 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 
 // Whether the file open as `handle` is one of `inputs`, whose text would be
 // lost; `error` then says which.
-bool IsInput(HANDLE handle, const std::vector<std::string>& inputs, std::string& error) {
+bool IsInput(HANDLE handle, const std::vector<WriteInput>& inputs, std::string& error) {
   BY_HANDLE_FILE_INFORMATION output{};
   if (!Identity(handle, output)) return false;
-  for (const std::string& input : inputs) {
-    const bool standardInput = input == "-";
-    HANDLE in =
-        standardInput
-            ? GetStdHandle(STD_INPUT_HANDLE)
-            : CreateFileA(input.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  for (const WriteInput& input : inputs) {
+    const bool standardInput = input.Path == "-";
+    HANDLE in = standardInput
+                    ? GetStdHandle(STD_INPUT_HANDLE)
+                    : CreateFileA(input.Path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info{};
     const bool same = Identity(in, info) && SameFile(info, output);
     if (!standardInput && in != INVALID_HANDLE_VALUE) CloseHandle(in);
     if (same) {
-      error = "it is the same file as " +
-              (standardInput ? std::string("standard input") : "the input " + input);
+      error =
+          "it is the same file as " + std::string(standardInput ? "" : "the input ") + input.Shown;
       return true;
     }
   }
@@ -164,7 +164,7 @@ std::string FinalPath(HANDLE handle, const std::string& path) {
 }  // namespace
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
-                    const std::vector<std::string>& inputs) {
+                    const std::vector<WriteInput>& inputs) {
   if (path == "-") {
     const int failure = WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
     if (failure == 0) return true;

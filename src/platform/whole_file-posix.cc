@@ -60,7 +60,9 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 // follows the links of the name given: the name is opened as it is, for
 // writing but without creating or emptying anything, so a link the kernel
 // refuses (fs.protected_symlinks) or a file `>` could not write is refused
-// here too, and the descriptor tells what the name reaches. A FIFO or a
+// here too, and the descriptor tells what the name reaches; a file or FIFO
+// is opened once more with O_CREAT, as `>` opens it, for the kernel's
+// protections of such files in sticky directories. A FIFO or a
 // character device is then written through; a regular file is replaced
 // whole by a new file beside it, renamed into its place once complete.
 //
@@ -76,6 +78,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 namespace {
 
 constexpr char kNotAFile[] = "not a regular file, a FIFO or a character device";
+constexpr char kOthersFile[] = "the file is in a sticky directory and owned by another user";
 
 // Asking what a name is: O_NONBLOCK so that neither a FIFO without a reader
 // nor a device waiting for its line holds the program up.
@@ -123,18 +126,19 @@ void Split(const std::string& path, std::string& dir, std::string& name) {
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether the kernel's protection of links in sticky world-writable
-// directories refuses this process the link `link` (`st` its lstat): only
-// its owner, or the directory's, may follow it there.
-bool IsProtectedLink(const std::string& link, const struct stat& st) {
+// Whether `entry` (`st` its lstat) is another user's in a sticky directory
+// that `writable` of the directory's write bits make shared, and not the
+// directory owner's either: what the kernel's protections in such
+// directories (the system's temporary directory) keep from being followed
+// or opened with O_CREAT.
+bool IsOthersInStickyDirectory(const std::string& entry, const struct stat& st, mode_t writable) {
   if (st.st_uid == ::geteuid()) return false;
   std::string dir;
   std::string name;
-  Split(link, dir, name);
+  Split(entry, dir, name);
   struct stat parent {};
-  return ::stat(dir.c_str(), &parent) == 0 &&
-         (parent.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
-         parent.st_uid != st.st_uid;
+  return ::stat(dir.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) != 0 &&
+         (parent.st_mode & writable) != 0 && parent.st_uid != st.st_uid;
 }
 
 // The file a chain of symbolic links from `path` ends at (`path` itself
@@ -151,7 +155,7 @@ bool FollowLinks(std::string& path, std::string& error, bool* protectedLink = nu
       return false;
     }
     if (!S_ISLNK(st.st_mode)) return true;
-    if (protectedLink && IsProtectedLink(path, st)) *protectedLink = true;
+    if (protectedLink && IsOthersInStickyDirectory(path, st, S_IWOTH)) *protectedLink = true;
     std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     for (;;) {
       const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
@@ -399,6 +403,7 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   }
   Descriptor out(::open(path.c_str(), kProbe));
   bool created = false;
+  bool waited = false;
   if (out.get() < 0 && errno == ENOENT) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return WriteNewFile(path, text, error);
@@ -414,7 +419,15 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
       error = kNotAFile;
       return false;
     }
-    if (S_ISFIFO(st.st_mode)) out.Reset(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (S_ISFIFO(st.st_mode)) {
+      // O_CREAT as in the check below: the probe passed the permissions.
+      out.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+      waited = true;
+      if (out.get() < 0 && errno == EACCES) {
+        error = kOthersFile;
+        return false;
+      }
+    }
     if (out.get() < 0 && !S_ISFIFO(st.st_mode)) errno = ENXIO;
   }
   if (out.get() < 0) {
@@ -425,6 +438,21 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   if (::fstat(out.get(), &st) != 0) {
     error = Reason();
     return false;
+  }
+  // `>` opens with O_CREAT, which the kernel refuses for another user's file
+  // or FIFO in a sticky directory (fs.protected_regular, fs.protected_fifos);
+  // asked again so, it changes nothing in what exists.
+  if (!created && !waited && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    Descriptor again(::open(path.c_str(), kProbe | O_CREAT, 0666));
+    if (again.get() < 0) {
+      error = errno == EACCES ? kOthersFile : Reason();
+      return false;
+    }
+    struct stat same {};
+    if (::fstat(again.get(), &same) != 0 || !SameFile(same, st)) {
+      error = "it was replaced while being opened";
+      return false;
+    }
   }
   if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return WriteThrough(out, text, error);
   if (!S_ISREG(st.st_mode)) {

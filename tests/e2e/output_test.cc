@@ -206,20 +206,21 @@ TEST(Output, WhatTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
-bool ProtectedSymlinks() {
-  std::ifstream in("/proc/sys/fs/protected_symlinks");
+// The kernel's setting fs.NAME, 0 where it has none.
+int Protection(const std::string& name) {
+  std::ifstream in("/proc/sys/fs/" + name);
   int value = 0;
-  return (in >> value) && value == 1;
+  return (in >> value) ? value : 0;
 }
 
-// A link planted by another user in a sticky world-writable directory (as
-// the system's temporary directory is) is not followed: the kernel refuses
-// it, and the program says why. Neither the file it points at nor the
-// one it would make is touched.
-TEST(Output, PlantedLinkInAStickyDirectory) {
-  if (CurrentTarget().windows) GTEST_SKIP() << "links of POSIX";
-  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to plant a link as another user";
-  if (!ProtectedSymlinks()) GTEST_SKIP() << "fs.protected_symlinks is not 1 on this system";
+// What another user planted in a sticky world-writable directory (as the
+// system's temporary directory is) is refused as `>` refuses it: a link is
+// not followed, and a file of theirs is not opened to be written. The
+// program says why, and touches neither the file a link points at nor the
+// one it would make. Each case needs the kernel's protection it rests on.
+TEST(Output, PlantedInAStickyDirectory) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "links and owners of POSIX";
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to plant files as another user";
   TempTree tree;
   CountTree(tree);
   tree.Write("victim", "root's own file");
@@ -227,16 +228,34 @@ TEST(Output, PlantedLinkInAStickyDirectory) {
   tree.Mode("shared", 01777);
   tree.Link("shared/page.html", "../victim");
   tree.Link("shared/new.html", "../made-by-the-link");
-  for (const char* link : {"shared/page.html", "shared/new.html"}) {
-    ASSERT_EQ(::lchown(tree.At(link).c_str(), 65534, 65534), 0);
-    const RunResult r = RunProgram(tree, "brindle-map", {"-o", link});
-    EXPECT_EQ(r.status, 1) << link;
-    EXPECT_EQ(r.out, "") << link;
-    EXPECT_EQ(r.err, Message(std::string("brindle-map: cannot write ") + link +
-                             ": the link is in a sticky directory and owned by another user"));
+  tree.Write("shared/theirs.html", "their page");
+  tree.Mode("shared/theirs.html", 0666);
+  const struct {
+    const char* name;
+    const char* protection;
+    const char* reason;
+  } cases[] = {
+      {"shared/page.html", "protected_symlinks",
+       "the link is in a sticky directory and owned by another user"},
+      {"shared/new.html", "protected_symlinks",
+       "the link is in a sticky directory and owned by another user"},
+      {"shared/theirs.html", "protected_regular",
+       "the file is in a sticky directory and owned by another user"},
+  };
+  int tried = 0;
+  for (const auto& c : cases) {
+    ASSERT_EQ(::lchown(tree.At(c.name).c_str(), 65534, 65534), 0);
+    if (Protection(c.protection) < 1) continue;
+    ++tried;
+    const RunResult r = RunProgram(tree, "brindle-map", {"-o", c.name});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, Message(std::string("brindle-map: cannot write ") + c.name + ": " + c.reason));
   }
+  if (tried == 0) GTEST_SKIP() << "fs.protected_symlinks and fs.protected_regular are 0 here";
   EXPECT_EQ(tree.Read("victim"), "root's own file");
   EXPECT_EQ(tree.Read("made-by-the-link"), "<none>");
+  EXPECT_EQ(tree.Read("shared/theirs.html"), "their page");
   // The same link of root's own is followed.
   ASSERT_EQ(::lchown(tree.At("shared/page.html").c_str(), 0, 0), 0);
   const RunResult r = RunProgram(tree, "brindle-map", {"-o", "shared/page.html"});

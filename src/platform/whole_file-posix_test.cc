@@ -58,6 +58,15 @@ TEST_F(WholeFileTest, FailureLeavesTheOldFile) {
   EXPECT_EQ(Entries(), 1u);
   EXPECT_FALSE(WriteWholeFile((dir_ / "missing" / "brindle.html").string(), "page", error));
   EXPECT_EQ(error, "No such file or directory");
+  // A link to nothing, whose file the kernel makes empty before the page
+  // is written beside it: that file goes again when the page cannot come
+  // (here its temporary name would be too long).
+  const std::string longName(250, 'n');
+  fs::create_symlink(longName, dir_ / "link.html");
+  EXPECT_FALSE(WriteWholeFile((dir_ / "link.html").string(), "page", error));
+  EXPECT_EQ(error, "File name too long");
+  EXPECT_FALSE(fs::exists(dir_ / longName));
+  EXPECT_EQ(Entries(), 2u);
 }
 
 // A file replaced keeps its mode, never widened by the umask, and (for root)

@@ -1,8 +1,5 @@
 // brindle-map: the report brindle wrote, as a map of the tree.
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

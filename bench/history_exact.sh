@@ -20,19 +20,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seed=${BRINDLE_BENCH_SEED:-$(date +%s)}
 commits=${BRINDLE_BENCH_COMMITS:-100}
-if [ $# = 0 ]; then
-  echo "history_exact.sh: no repository given (e.g. bare clones of git/git and curl); nothing checked"
-  exit 0
-fi
-
-build=${BRINDLE_BUILD_ROOT:-$top/build}/history-bench
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target brindle brindle-history >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/history_build.sh
+. "$top/bench/history_build.sh"
 echo "seed $seed (BRINDLE_BENCH_SEED=$seed repeats this run)"
 failed=0
 for repo in "$@"; do

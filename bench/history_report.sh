@@ -18,19 +18,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${BRINDLE_BENCH_ROUNDS:-9}
 runs=${BRINDLE_BENCH_RUNS:-5}
 cpus=${BRINDLE_BENCH_CPUS:-0-7}
-if [ $# = 0 ]; then
-  echo "history_report.sh: no repository given (e.g. a bare clone of git/git); nothing measured"
-  exit 0
-fi
-
-build=${BRINDLE_BUILD_ROOT:-$top/build}/history-bench
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target brindle brindle-history >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/history_build.sh
+. "$top/bench/history_build.sh"
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpus")
 

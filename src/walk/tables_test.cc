@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "support/counts.h"
 
 namespace brindle {
@@ -57,15 +58,17 @@ TEST(Tables, TheReportOfAStreamOfSteps) {
             "foo                           2      0      0      2      0        0        0\r\n"
             "Foo                           1      0      1      0      0        4        0\r\n"
             "foo                           0      0      0      0      0        0        0\r\n"
-            ": Directory: ./up/deep\r\n"
-            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n"
-            "x                             5      3      1      1      3       90       60\r\n"
-            ":deep (1)                     5      3      1      1      3       90       60\r\n"
-            "\r\n"
-            ":up (1)                       5      3      1      1      3       90       60\r\n"
-            "\r\n"
-            ":. (5)                        9      4      2      3      4       96       61\r\n"
-            "\r\n");
+            ": Directory: ." +
+                std::string(1, kPathSeparator) + "up" + std::string(1, kPathSeparator) +
+                "deep\r\n"
+                ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n"
+                "x                             5      3      1      1      3       90       60\r\n"
+                ":deep (1)                     5      3      1      1      3       90       60\r\n"
+                "\r\n"
+                ":up (1)                       5      3      1      1      3       90       60\r\n"
+                "\r\n"
+                ":. (5)                        9      4      2      3      4       96       61\r\n"
+                "\r\n");
   EXPECT_NE(out.log.find("Cmt/CL"), std::string::npos);
 }
 

@@ -15,11 +15,13 @@
 # Without a repository it says so and ends with status 0: CI has none.
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/history_build.sh
+. "$(dirname "$0")/history_build.sh"
 # shellcheck source=bench/median.sh
 . "$top/bench/median.sh"
 runs=${BRINDLE_BENCH_RUNS:-5}
 cpu=${BRINDLE_BENCH_CPU:-9}
+[ -x /usr/bin/time ] || { echo "history.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 repos=()
 for repo in "$@"; do
   if git -C "$repo" rev-parse --git-dir >/dev/null 2>&1; then
@@ -28,21 +30,8 @@ for repo in "$@"; do
     echo "history.sh: skipping $repo: not a git repository here"
   fi
 done
-if [ ${#repos[@]} -eq 0 ]; then
-  echo "history.sh: no repository to measure (give their paths); nothing done"
-  exit 0
-fi
-[ -x /usr/bin/time ] || { echo "history.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-
-build=${BRINDLE_BUILD_ROOT:-$top/build}/history-bench
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
-cmake --build "$build" -j 3 --target brindle-history >/dev/null
 program=$build/brindle-history
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # run NAME ENV... -- PREFIX...: one timed run of the whole history.

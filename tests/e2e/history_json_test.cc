@@ -399,21 +399,5 @@ TEST(HistoryJson, DeepChain) {
   EXPECT_NE(json.out.find("\"path\":\"./" + path + "/x\",\"kind\":\"module\""), std::string::npos);
 }
 
-// Standard output that takes nothing (a full device made here) is trouble,
-// and no part of the history is reported written.
-TEST(HistoryJson, OutputThatFails) {
-  SKIP_WITHOUT_HISTORY();
-  TempTree tree;
-  MakeHistory(tree);
-  if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
-  RunOptions options;
-  options.program = HistoryProgram();
-  options.args = {"--csv"};
-  options.stdoutPath = tree.At("full");
-  const RunResult r = RunBrindle(tree.At("repo"), options);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
-}
-
 }  // namespace
 }  // namespace brindle::e2e

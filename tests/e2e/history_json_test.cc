@@ -258,6 +258,12 @@ TEST(HistoryJson, Ranges) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(CsvCommits(r.out), c.commits);
   }
+  // Along first parents the merge still names both of its parents.
+  const RunResult r = RunHistory(tree.At("repo"), {"--first-parent"});
+  EXPECT_NE(r.out.find(std::string("{\"id\":\"") + kMerge + "\",\"parents\":[\"" + kXGrows +
+                       "\",\"" + kRename + "\"]"),
+            std::string::npos)
+      << r.out;
 }
 
 // Trouble: one line, exit status 2, nothing on standard output.

@@ -123,7 +123,7 @@ function TableView(page) {
       changeText: (c) => change.changeTextOf(i, c),
     });
     const partRow = (part) => ({
-      target: part.anchor,
+      target: part.id,
       directory: part.directory,
       kind: part.directory ? 'directory' : 'module',
       path: part.pathFrom,

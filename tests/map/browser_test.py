@@ -464,6 +464,8 @@ def TestPhone(browser, page, root):
                   "the title breaks as %r" % title)
             crumb = LineBreaks(driver, "breadcrumb")
             Check(all(line.endswith("/") for line in crumb.split("|")[:-1]), "the breadcrumb breaks as %r" % crumb)
+            top = driver.execute_script("return document.getElementById('map').getBoundingClientRect().top")
+            Check(top < 0.37 * 844, "at 390 px %s the map starts %d px down" % (address, top))
             legend = driver.execute_script(
                 "return [...document.querySelectorAll('#legend .caption, #legend .scale')]"
                 ".map(e => e.getClientRects().length + ':' + Math.round(e.getBoundingClientRect().height))")
@@ -486,8 +488,9 @@ def TestPhoneTable(browser, page):
             "const box = document.querySelector('#table').parentElement;"
             "return [document.documentElement.scrollWidth, box.scrollWidth, box.clientWidth]")
         Check(widths[0] <= 390 and widths[1] > widths[2], "at 390 px the page and the table's box are %s px wide" % widths)
+        # Each row's names stand on a line of their own above its numbers.
         broken = [text for text in (LineBreaks(driver, cell) for cell in
-                                    driver.find_elements(By.CSS_SELECTOR, "#table tbody td:nth-child(2)"))
+                                    driver.find_elements(By.CSS_SELECTOR, "#table tbody tr.names td"))
                   if not all(line.endswith("/") for line in text.split("|")[:-1])]
         Check(broken == [], "at 390 px table paths break inside a name: %s" % broken[:3])
     finally:
@@ -678,6 +681,8 @@ def TestBase(browser, page):
     from selenium.webdriver.support.ui import Select
     driver = browser.driver
     Open(driver, page)
+    bottom = driver.execute_script("return [document.getElementById('map').getBoundingClientRect().bottom, innerHeight]")
+    Check(bottom[0] <= bottom[1], "the map of a change ends at %s, below the window's %s" % tuple(bottom))
     legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
     Check(legend == "Colour: change of Total since v1.log half or less twice or more the same changed, not in size "
           "added removed", "legend: %r" % legend)
@@ -782,6 +787,18 @@ def TestBase(browser, page):
               "at 390 px the legend's keys are %s" % keys)
         width = driver.execute_script("return document.documentElement.scrollWidth")
         Check(width <= 390, "at 390 px the page of a change is %s px wide" % width)
+        top = driver.execute_script("return document.getElementById('map').getBoundingClientRect().top")
+        Check(top < 0.37 * 844, "at 390 px the map of a change starts %d px down" % top)
+        # The change table's numbers start under each row's names, the
+        # change of the area's counter on the screen.
+        rows = driver.execute_script("""
+          return [...document.querySelectorAll('#table tbody tr')].map(r => [r.className,
+            r.cells[0].textContent, Math.round(r.cells[r.cells.length > 2 ? 2 : 0].getBoundingClientRect().right)]);""")
+        names = [r for r in rows if r[0] == "names"]
+        numbers = [r for r in rows if r[0] != "names"]
+        Check(len(names) == len(numbers) > 0 and all(right <= 390 for _, _, right in numbers)
+              and any(text.startswith("directory lib/net removed") for _, text, _ in names),
+              "at 390 px the change table reads %s" % rows[:4])
     finally:
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 

@@ -42,7 +42,7 @@ function CommentColouring(tree) {
       const r = tree.ratio(i, by);
       return Number.isNaN(r) ? NO_CODE : palette.at(r / TOP);
     },
-    ink: () => '',
+    ink: () => '', // the page's own
     legend() {
       const { label, about } = tree.ratios[by];
       return {
@@ -97,7 +97,7 @@ function ChangeColouring(tree, change) {
   }
   return {
     colour,
-    ink: (i, area) => Ink(colour(i, area)),
+    ink: Ink,
     legend(area) {
       return {
         caption: `Colour: change of ${tree.counters[area].label} since ${change.source}`,

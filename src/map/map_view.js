@@ -91,12 +91,13 @@ function MapView(page) {
       const dir = nodes.isDirectory(i);
       const name = item.head !== i ? tree.relativePath(i, tree.parent[item.head]) : nodes.shownName(i);
       const label = item.h >= 14 ? shortened(name, item.w, item.open) : '';
-      const ink = page.colouring.ink(i, state.area);
+      const colour = page.colouring.colour(i, state.area);
+      const ink = page.colouring.ink(colour);
       const total = nodes.isRemoved(i) ? nodes.value(i, TOTAL) : tree.value(i, TOTAL);
       html.push(
         `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}${i === state.marked ? ' marked' : ''}` +
           `${change ? ` ${change.status(i)}` : ''}" style="left:${item.x}px;top:${item.y}px;width:${item.w}px;` +
-          `height:${item.h}px;background:${page.colouring.colour(i, state.area)}${ink ? `;color:${ink}` : ''}` +
+          `height:${item.h}px;background:${colour}${ink ? `;color:${ink}` : ''}` +
           `" data-path="${EscapeHtml(nodes.pathOf(i))}" data-kind="${KindOf(nodes, i)}" data-total="${total}"` +
           (change ? ` data-status="${change.status(i)}"` : '') +
           ` data-i="${i}" data-k="${k}" data-name="${EscapeHtml(name)}" tabindex="${k === stop ? 0 : -1}">` +

@@ -8,6 +8,7 @@
 
 #include "companion/messages.h"
 #include "map/arguments.h"
+#include "map/home_name.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
 #include "map/text_writer.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     options.Sort = arguments.Sort;
     WriteText(tree, options, out);
   } else {
-    WritePage(tree, sourceName, out, base);
+    WritePage(tree, sourceName, out, base, HomeName(arguments.Report, tree.RootPath));
   }
   const std::string& target = arguments.Output;
   // Asked before writing: a file standard output was sent to is replaced.

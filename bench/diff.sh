@@ -38,10 +38,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 base=${BRINDLE_BENCH_BASE:-}
 if [ -n "$base" ]; then
-  based=$build-base
-  mkdir -p "$work/base-source"
-  git -C "$top" archive "$base" | tar -x -C "$work/base-source"
-  cmake -S "$work/base-source" -B "$based" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  # The revision's sources are kept beside its build, unpacked again only
+  # when the revision changes, so that the build is reused.
+  commit=$(git -C "$top" rev-parse --verify "$base^{commit}")
+  based=$build-base/build
+  if [ "$(cat "$build-base/commit" 2>/dev/null)" != "$commit" ]; then
+    rm -rf "$build-base"
+    mkdir -p "$build-base/source"
+    git -C "$top" archive "$commit" | tar -x -C "$build-base/source"
+    echo "$commit" >"$build-base/commit"
+  fi
+  cmake -S "$build-base/source" -B "$based" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DBRINDLE_TESTS=OFF >/dev/null
   cmake --build "$based" -j 3 --target brindle-diff brindle-map >/dev/null
 fi

@@ -99,8 +99,7 @@ bool ReportLines::Start() {
   size_t lineStart = 0;
   for (int64_t number = 1;;) {
     const size_t end = buffer_.find('\n', lineStart);
-    if (end == std::string::npos && buffer_.size() - lineStart < kJudgeFirstLineAt &&
-        ReadBlock())
+    if (end == std::string::npos && buffer_.size() - lineStart < kJudgeFirstLineAt && ReadBlock())
       continue;
     if (stop_.Why != Stop::None) return false;
     if (buffer_.empty()) {
@@ -108,8 +107,8 @@ bool ReportLines::Start() {
       return Halt(Stop::Empty);
     }
     const bool whole = end != std::string::npos;
-    const std::string_view line = WithoutCr(std::string_view(buffer_).substr(
-        lineStart, whole ? end - lineStart : std::string::npos));
+    const std::string_view line = WithoutCr(
+        std::string_view(buffer_).substr(lineStart, whole ? end - lineStart : std::string::npos));
     // The console's output opens with an empty line.
     if (line.empty() && whole && number == 1) {
       lineStart = end + 1;

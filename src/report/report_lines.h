@@ -62,8 +62,8 @@ enum class LineKind {
 struct Line {
   std::string_view Text;  // without its line end (LF, or CR LF)
   LineKind Kind = LineKind::Row;
-  int64_t Number = 0;           // 1-based
-  bool HasFollowing = false;    // a line follows it
+  int64_t Number = 0;            // 1-based
+  bool HasFollowing = false;     // a line follows it
   bool FollowedByEmpty = false;  // an empty line follows it
 };
 
@@ -127,18 +127,18 @@ class ReportLines {
   ByteSource& source_;
   std::string consoleHeader_;
   std::string logHeader_;
-  std::string buffer_;   // bytes read and not yet taken as lines
-  size_t taken_ = 0;     // of buffer_: those before it are taken
-  size_t scan_ = 0;      // of buffer_: where the search for a line end goes on
-  int64_t offset_ = 0;   // bytes of the text before buffer_
+  std::string buffer_;  // bytes read and not yet taken as lines
+  size_t taken_ = 0;    // of buffer_: those before it are taken
+  size_t scan_ = 0;     // of buffer_: where the search for a line end goes on
+  int64_t offset_ = 0;  // bytes of the text before buffer_
   int64_t linesTaken_ = 0;
-  bool end_ = false;     // the source is at its end
+  bool end_ = false;  // the source is at its end
   bool cut_ = false;
   StopPlace stop_;
   // The current line and the two after it, in a ring.
   std::string slots_[3];
   size_t current_ = 0;
-  size_t pending_ = 0;   // lines after the current one in the ring
+  size_t pending_ = 0;  // lines after the current one in the ring
   int64_t currentNumber_ = 0;
 };
 

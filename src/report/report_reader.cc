@@ -190,7 +190,8 @@ class Reader {
         line.Kind != LineKind::LogHeader)
       return FailFound("the banner's second line " + CreditLine(), line.Text);
     if (!Next(line)) return FailAtEnd("the empty line after the banner");
-    if (line.Kind != LineKind::Empty) return FailFound("the empty line after the banner", line.Text);
+    if (line.Kind != LineKind::Empty)
+      return FailFound("the empty line after the banner", line.Text);
     for (;;) {
       if (!Next(line)) return FailAtEnd(HomeLine());
       if (line.Kind == LineKind::Unrecognized) continue;
@@ -520,10 +521,10 @@ class Reader {
   char native_;
   Tree& tree_;
   ReadError& error_;
-  std::optional<bool> log_;        // whether the tables carry the ratio columns
-  std::optional<char> separator_;  // the separator of the joined paths
-  std::vector<int32_t> open_;      // the directories whose summary row is still to come
-  std::string openPath_;           // the path of the directory open last
+  std::optional<bool> log_;          // whether the tables carry the ratio columns
+  std::optional<char> separator_;    // the separator of the joined paths
+  std::vector<int32_t> open_;        // the directories whose summary row is still to come
+  std::string openPath_;             // the path of the directory open last
   std::vector<size_t> openLengths_;  // of openPath_: each open directory's path
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "metrics/report_format.h"
+#include "report/printable.h"
 
 namespace brindle::diff {
 namespace {
@@ -86,7 +87,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       }
       if (a != name) return false;
       if (i + 1 == args.size()) {
-        error = "option " + a + " needs a value";
+        error = "option " + report::Printable(a) + " needs a value";
         return true;
       }
       value = args[++i];
@@ -105,17 +106,17 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     } else if (!optionsEnd && takeValue("--by")) {
       if (!error.empty()) return false;
       if (!ParseColumn(value, out.By)) {
-        error = "--by takes a column: " + ColumnList() + ", not '" + value + "'";
+        error = "--by takes a column: " + ColumnList() + ", not '" + report::Printable(value) + "'";
         return false;
       }
     } else if (!optionsEnd && takeValue("--top")) {
       if (!error.empty()) return false;
       if (!ParseCount(value, out.Largest)) {
-        error = "--top takes a number of rows, not '" + value + "'";
+        error = "--top takes a number of rows, not '" + report::Printable(value) + "'";
         return false;
       }
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
+      error = "unknown option " + report::Printable(a);
       return false;
     } else {
       reports.push_back(a);

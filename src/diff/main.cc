@@ -1,5 +1,6 @@
 // brindle-diff: what changed between two reports brindle wrote.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "diff/union_tree.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
+#include "report/printable.h"
 
 namespace {
 
@@ -22,9 +24,8 @@ int Trouble(const std::string& message) {
 
 std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; `doing` says what it is at, for the message if memory runs out.
+int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::diff;
   Arguments arguments;
   std::string error;
@@ -36,15 +37,22 @@ int main(int argc, char** argv) {
     return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
   }
 
+  using brindle::report::Printable;
   ReportTree before;
   ReportTree after;
-  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
-      !brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
+  doing = "reading " + Printable(Shown(arguments.Before));
+  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error))
     return Trouble(error);
+  doing = "reading " + Printable(Shown(arguments.After));
+  if (!brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
+    return Trouble(error);
+  doing = "comparing " + Printable(Shown(arguments.Before)) + " with " +
+          Printable(Shown(arguments.After));
   const UnionTree tree = BuildUnion(before, after);
   before = ReportTree();
   after = ReportTree();
 
+  doing = "writing standard output";
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
@@ -60,4 +68,17 @@ int main(int argc, char** argv) {
   if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
   return tree.Root().State == Status::Same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string doing = "starting";
+  // Memory gone, wherever: one line and the status of trouble, never a
+  // status 1 that reads as a change, nor a core dump.
+  try {
+    return Run(argc, argv, doing);
+  } catch (const std::bad_alloc&) {
+    return Trouble("out of memory " + doing);
+  }
 }

@@ -1,5 +1,7 @@
 #include "map/arguments.h"
 
+#include "report/printable.h"
+
 namespace brindle::map {
 
 const char kUsage[] =
@@ -23,7 +25,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       optionsEnd = true;
     } else if (!optionsEnd && (a == "-o" || a == "--output")) {
       if (i + 1 == args.size()) {
-        error = "option " + a + " needs a file name";
+        error = "option " + report::Printable(a) + " needs a file name";
         return false;
       }
       out.Output = args[++i];
@@ -44,10 +46,11 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     } else if (!optionsEnd && a == "--version") {
       out.Version = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
+      error = "unknown option " + report::Printable(a);
       return false;
     } else if (haveReport) {
-      error = "one report at a time: " + out.Report + " and " + a;
+      error =
+          "one report at a time: " + report::Printable(out.Report) + " and " + report::Printable(a);
       return false;
     } else {
       out.Report = a;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
+#include "report/printable.h"
 
 namespace {
 
@@ -25,9 +27,8 @@ int Complain(const std::string& message, int status) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; `doing` says what it is at, for the message if memory runs out.
+int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::map;
   using namespace brindle::report;
   Arguments arguments;
@@ -47,38 +48,53 @@ int main(int argc, char** argv) {
     return path == "-" ? std::string("standard input") : path;
   };
   const std::string sourceName = shown(arguments.Report);
+  doing = "reading " + Printable(sourceName);
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
   // With --base, what each node was in the old report, for the page.
   std::string base;
   if (!arguments.Base.empty()) {
+    doing = "reading " + Printable(shown(arguments.Base));
     Tree old;
     if (!LoadReport(arguments.Base, shown(arguments.Base), old, error)) return Complain(error, 1);
     brindle::diff::AppendPageBase(brindle::diff::BuildUnion(old, tree), tree, shown(arguments.Base),
                                   base);
   }
 
+  const std::string& target = arguments.Output;
+  const std::string targetName = target == "-" ? std::string("standard output") : Printable(target);
+  doing = "writing " + targetName;
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
   } else {
     WritePage(tree, sourceName, out, base);
   }
-  const std::string& target = arguments.Output;
   // Asked before writing: a file standard output was sent to is replaced.
   const bool toStandardOutput = brindle::IsStandardOutput(target);
   if (!brindle::WriteWholeFile(target, out, error)) {
-    return Complain(
-        "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
-        1);
+    return Complain("cannot write " + targetName + ": " + error, 1);
   }
   // Standard output holding the page or the JSON is its own answer.
   if (toStandardOutput) return 0;
   const std::string said =
-      "brindle-map: wrote " + target + " (" + Counted(tree.Root().Members, "module", "modules") +
-      " in " + Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") +
-      ")\n";
+      "brindle-map: wrote " + targetName + " (" +
+      Counted(tree.Root().Members, "module", "modules") + " in " +
+      Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")\n";
   if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
     return Complain("standard output: " + std::string(std::strerror(errno)), 1);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string doing = "starting";
+  // Memory gone, wherever: one line and the status of any failure, and
+  // nothing half written, since the output is replaced only once it is whole.
+  try {
+    return Run(argc, argv, doing);
+  } catch (const std::bad_alloc&) {
+    return Complain("out of memory " + doing, 1);
+  }
 }

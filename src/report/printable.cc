@@ -48,7 +48,11 @@ std::string Printable(std::string_view text, size_t limit) {
     // Bytes from 0xA0 that are not UTF-8 are left as they are: they are
     // letters in the single-byte character sets, and no terminal acts on them.
     const size_t length = c >= 0x80 ? Utf8Length(text, i) : 0;
-    if (length > 0 || c >= 0xA0) {
+    // A C1 control in UTF-8 is escaped whole, both its bytes.
+    const bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (!c1 && (length > 0 || c >= 0xA0)) {
       const size_t n = length > 0 ? length : 1;
       out.append(text.substr(i, n));
       i += n;

@@ -64,19 +64,19 @@ bool ReportLines::Halt(Stop why) {
 bool ReportLines::ReadBlock() {
   if (end_ || stop_.Why != Stop::None) return false;
   if (taken_ > 0) {
-    buffer_.erase(0, taken_);
+    std::memmove(&buffer_[0], buffer_.data() + taken_, filled_ - taken_);
+    filled_ -= taken_;
     offset_ += static_cast<int64_t>(taken_);
     scan_ -= taken_;
     taken_ = 0;
   }
-  const size_t used = buffer_.size();
-  buffer_.resize(used + kBlock);
+  // Grown only when a block does not fit: a pipe hands over a few bytes at
+  // a time, and each read must not cost a block's worth of clearing.
+  const size_t used = filled_;
+  if (buffer_.size() < used + kBlock) buffer_.resize(std::max(used + kBlock, 2 * buffer_.size()));
   size_t got = 0;
-  if (!source_.Read(&buffer_[used], kBlock, got)) {
-    buffer_.resize(used);
-    return Halt(Stop::ReadFailed);
-  }
-  buffer_.resize(used + got);
+  if (!source_.Read(&buffer_[used], kBlock, got)) return Halt(Stop::ReadFailed);
+  filled_ = used + got;
   if (got == 0) {
     end_ = true;
     return false;
@@ -98,17 +98,19 @@ bool ReportLines::ReadBlock() {
 bool ReportLines::Start() {
   size_t lineStart = 0;
   for (int64_t number = 1;;) {
-    const size_t end = buffer_.find('\n', lineStart);
-    if (end == std::string::npos && buffer_.size() - lineStart < kJudgeFirstLineAt && ReadBlock())
+    std::string_view read(buffer_.data(), filled_);
+    const size_t end = read.find('\n', lineStart);
+    if (end == std::string::npos && filled_ - lineStart < kJudgeFirstLineAt && ReadBlock())
       continue;
     if (stop_.Why != Stop::None) return false;
-    if (buffer_.empty()) {
+    read = std::string_view(buffer_.data(), filled_);  // a read that found the end may move it
+    if (filled_ == 0) {
       stop_.Line = 1;
       return Halt(Stop::Empty);
     }
     const bool whole = end != std::string::npos;
-    const std::string_view line = WithoutCr(
-        std::string_view(buffer_).substr(lineStart, whole ? end - lineStart : std::string::npos));
+    const std::string_view line =
+        WithoutCr(read.substr(lineStart, whole ? end - lineStart : std::string::npos));
     // The console's output opens with an empty line.
     if (line.empty() && whole && number == 1) {
       lineStart = end + 1;
@@ -125,19 +127,19 @@ bool ReportLines::Start() {
 
 bool ReportLines::TakeLine(std::string& slot) {
   for (;;) {
-    const void* found = std::memchr(buffer_.data() + scan_, '\n', buffer_.size() - scan_);
+    const void* found = std::memchr(buffer_.data() + scan_, '\n', filled_ - scan_);
     if (found) {
       const auto end = static_cast<size_t>(static_cast<const char*>(found) - buffer_.data());
       if (end - taken_ > kMaxLineBytes) break;
-      slot.assign(WithoutCr(std::string_view(buffer_).substr(taken_, end - taken_)));
+      slot.assign(WithoutCr(std::string_view(buffer_.data() + taken_, end - taken_)));
       taken_ = scan_ = end + 1;
       ++linesTaken_;
       return true;
     }
-    scan_ = buffer_.size();
-    if (buffer_.size() - taken_ > kMaxLineBytes) break;
+    scan_ = filled_;
+    if (filled_ - taken_ > kMaxLineBytes) break;
     if (!ReadBlock()) {
-      if (stop_.Why == Stop::None && buffer_.size() > taken_) cut_ = true;
+      if (stop_.Why == Stop::None && filled_ > taken_) cut_ = true;
       return false;
     }
   }

@@ -127,7 +127,8 @@ class ReportLines {
   ByteSource& source_;
   std::string consoleHeader_;
   std::string logHeader_;
-  std::string buffer_;  // bytes read and not yet taken as lines
+  std::string buffer_;  // bytes read and not yet taken as lines, up to filled_
+  size_t filled_ = 0;
   size_t taken_ = 0;    // of buffer_: those before it are taken
   size_t scan_ = 0;     // of buffer_: where the search for a line end goes on
   int64_t offset_ = 0;  // bytes of the text before buffer_

@@ -106,7 +106,10 @@ TEST(ReportLines, LinesWhateverTheBlocks) {
     std::vector<std::string> lines;
     bool cut;
   } cases[] = {
-      {"CR LF", ": === Brindle v1\r\nab\r\n\r\nc\r\r\n", {": === Brindle v1", "ab", "", "c\r"}, false},
+      {"CR LF",
+       ": === Brindle v1\r\nab\r\n\r\nc\r\r\n",
+       {": === Brindle v1", "ab", "", "c\r"},
+       false},
       {"LF", "\n: === Brindle v1\nab\n", {"", ": === Brindle v1", "ab"}, false},
       {"cut", ": === Brindle v1\nab\r\nc", {": === Brindle v1", "ab"}, true},
       {"cut in the banner", ": === Bri", {}, true},

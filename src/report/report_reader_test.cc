@@ -385,16 +385,17 @@ TEST(ReadReport, RefusedReports) {
       // Text from the report reaches a message only escaped and cut.
       {"a failure report with an escape sequence",
        cut("232\n") + "Exception EInOutError in module \x1b]0;pwned\x07 at 00401060.\nFile\r\n\n",
-       11,
-       "the run failed: Exception EInOutError in module \\x1B]0;pwned\\x07 at 00401060. File"},
+       11, "the run failed: Exception EInOutError in module \\x1B]0;pwned\\x07 at 00401060. File"},
       {"a long failure report",
        cut("232\n") + "Exception " + std::string(300, 'K') + " in module b at 00401060.\n" +
            std::string(300, 'e') + "\n\n",
        11,
        "the run failed: Exception " + std::string(70, 'K') + "... " + std::string(80, 'e') + "..."},
       {"an illegal file specification with control bytes",
-       "\n" + std::string(kBanner) + ": *** Illegal file specification: a\x1b[2J\x9b" "1m\n", 5,
-       "the run stopped: Illegal file specification: a\\x1B[2J\\x9B1m"},
+       "\n" + std::string(kBanner) +
+           ": *** Illegal file specification: a\x1b[2J\x9b"
+           "1m\n",
+       5, "the run stopped: Illegal file specification: a\\x1B[2J\\x9B1m"},
       {"no such directory, its name with a CR",
        "\n" + std::string(kBanner) + ": Home Directory is now\rhere\n: *** No such directory!\n", 6,
        "the run stopped: no such directory now\\x0Dhere"},

@@ -20,15 +20,6 @@ constexpr size_t kBlock = size_t{1} << 16;
 // the banner's start and than a message shows of it.
 constexpr size_t kJudgeFirstLineAt = 256;
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // "Exception KIND in module NAME at ADDRESS." with eight hexadecimal digits.
 bool IsFailureReport(std::string_view line) {
   if (!StartsWith(line, kFailureStart) || line.size() < 13 || line.back() != '.') return false;

@@ -67,6 +67,18 @@ struct Line {
   bool FollowedByEmpty = false;  // an empty line follows it
 };
 
+// Tests of a line's text the kinds are made of, for the grammar too.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+inline bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 // Why the lines stopped before the text's end.
 enum class Stop {
   None,

@@ -35,15 +35,6 @@ std::string ScannedLine() { return Shown(kScanned, "N"); }
 std::string DoneLine() { return "'" + std::string(kDone) + "'"; }
 std::string CreditLine() { return Shown(kCreditIndent, "..."); }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A line found where another was expected, as a message shows it.
 std::string Quote(std::string_view line) { return "'" + Printable(line, kShownLine) + "'"; }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "change/union_tree.h"
+#include "companion/messages.h"
 #include "diff/arguments.h"
 #include "diff/console_writer.h"
 #include "diff/json_writer.h"
-#include "diff/reports.h"
-#include "diff/union_tree.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
 #include "report/printable.h"
@@ -17,12 +17,11 @@ namespace {
 
 // Trouble: one line on standard error and nothing on standard output, so
 // status 2 cannot be read as a report of the change.
-int Trouble(const std::string& message) {
-  std::fprintf(stderr, "brindle-diff: %s\n", message.c_str());
-  return 2;
-}
+const brindle::companion::Program kProgram{"brindle-diff", BRINDLE_VERSION, true};
 
-std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
+int Trouble(const std::string& message) {
+  return brindle::companion::Complain(kProgram, message, 2);
+}
 
 // The program; `doing` says what it is at, for the message if memory runs out.
 int Run(int argc, char** argv, std::string& doing) {
@@ -30,13 +29,11 @@ int Run(int argc, char** argv, std::string& doing) {
   Arguments arguments;
   std::string error;
   if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
-    return Trouble(error + " (brindle-diff --help tells more)");
-  if (arguments.Help || arguments.Version) {
-    const std::string text =
-        arguments.Help ? Usage() : std::string("brindle-diff ") + BRINDLE_VERSION + "\n";
-    return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
-  }
+    return brindle::companion::RefuseCommandLine(kProgram, error);
+  if (arguments.Help || arguments.Version)
+    return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 2);
 
+<<<<<<< HEAD
   using brindle::report::Printable;
   ReportTree before;
   ReportTree after;
@@ -51,6 +48,18 @@ int Run(int argc, char** argv, std::string& doing) {
   const UnionTree tree = BuildUnion(before, after);
   before = ReportTree();
   after = ReportTree();
+=======
+  brindle::report::Tree before;
+  brindle::report::Tree after;
+  if (!brindle::report::LoadReport(
+          arguments.Before, brindle::companion::InputName(arguments.Before), before, error) ||
+      !brindle::report::LoadReport(arguments.After, brindle::companion::InputName(arguments.After),
+                                   after, error))
+    return Trouble(error);
+  const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
+  before = brindle::report::Tree();
+  after = brindle::report::Tree();
+>>>>>>> main
 
   doing = "writing standard output";
   std::string out;
@@ -58,8 +67,8 @@ int Run(int argc, char** argv, std::string& doing) {
     WriteJson(tree, out);
   } else {
     ConsoleOptions options;
-    options.BeforeName = Shown(arguments.Before);
-    options.AfterName = Shown(arguments.After);
+    options.BeforeName = brindle::companion::InputName(arguments.Before);
+    options.AfterName = brindle::companion::InputName(arguments.After);
     options.By = arguments.By;
     options.Largest = arguments.Largest;
     options.All = arguments.All;
@@ -67,7 +76,7 @@ int Run(int argc, char** argv, std::string& doing) {
   }
   if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
-  return tree.Root().State == Status::Same ? 0 : 1;
+  return tree.Root().State == brindle::change::Status::Same ? 0 : 1;
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "diff/page_base.h"
+#include "companion/messages.h"
 #include "map/arguments.h"
+#include "map/home_name.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
 #include "platform/platform.h"
@@ -22,9 +23,10 @@ std::string Counted(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+const brindle::companion::Program kProgram{"brindle-map", BRINDLE_VERSION};
+
 int Complain(const std::string& message, int status) {
-  std::fprintf(stderr, "brindle-map: %s\n", message.c_str());
-  return status;
+  return brindle::companion::Complain(kProgram, message, status);
 }
 
 // The program; `doing` says what it is at, for the message if memory runs out.
@@ -33,32 +35,35 @@ int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::report;
   Arguments arguments;
   std::string error;
-  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error)) {
-    Complain(error, 2);
-    std::fputs("Try 'brindle-map --help'.\n", stderr);
-    return 2;
-  }
-  if (arguments.Help || arguments.Version) {
-    const std::string text =
-        arguments.Help ? std::string(kUsage) : std::string("brindle-map ") + BRINDLE_VERSION + "\n";
-    return brindle::WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
-  }
+  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
+    return brindle::companion::RefuseCommandLine(kProgram, error);
+  if (arguments.Help || arguments.Version)
+    return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 1);
 
+<<<<<<< HEAD
   const auto shown = [](const std::string& path) {
     return path == "-" ? std::string("standard input") : path;
   };
   const std::string sourceName = shown(arguments.Report);
   doing = "reading " + Printable(sourceName);
+=======
+  using brindle::companion::InputName;
+  using brindle::companion::Outside;
+  const std::string sourceName = InputName(arguments.Report);
+>>>>>>> main
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
-  // With --base, what each node was in the old report, for the page.
-  std::string base;
+  // With --base, the change from the old report, for the page.
+  const std::string baseName = InputName(arguments.Base);
+  brindle::change::UnionTree change;
+  PageBase base;
   if (!arguments.Base.empty()) {
     doing = "reading " + Printable(shown(arguments.Base));
     Tree old;
-    if (!LoadReport(arguments.Base, shown(arguments.Base), old, error)) return Complain(error, 1);
-    brindle::diff::AppendPageBase(brindle::diff::BuildUnion(old, tree), tree, shown(arguments.Base),
-                                  base);
+    if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
+    change = brindle::change::BuildUnion(old, tree);
+    base.Union = &change;
+    base.Source = baseName;
   }
 
   const std::string& target = arguments.Output;
@@ -68,17 +73,28 @@ int Run(int argc, char** argv, std::string& doing) {
   if (arguments.Json) {
     WriteJson(tree, out);
   } else {
-    WritePage(tree, sourceName, out, base);
+    WritePage(tree, sourceName, out, base, HomeName(arguments.Report, tree.RootPath));
   }
   // Asked before writing: a file standard output was sent to is replaced.
   const bool toStandardOutput = brindle::IsStandardOutput(target);
   if (!brindle::WriteWholeFile(target, out, error)) {
+<<<<<<< HEAD
     return Complain("cannot write " + targetName + ": " + error, 1);
+=======
+    return Complain("cannot write " +
+                        (target == "-" ? std::string("standard output") : Outside(target)) + ": " +
+                        error,
+                    1);
+>>>>>>> main
   }
   // Standard output holding the page or the JSON is its own answer.
   if (toStandardOutput) return 0;
   const std::string said =
+<<<<<<< HEAD
       "brindle-map: wrote " + targetName + " (" +
+=======
+      "brindle-map: wrote " + Outside(target) + " (" +
+>>>>>>> main
       Counted(tree.Root().Members, "module", "modules") + " in " +
       Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")\n";
   if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)

@@ -17,9 +17,8 @@ struct Program {
   bool HintAfterMessage = false;
 };
 
-// Outside text (a file name, an argument) as a message carries it. Every
-// piece of it goes through here, so that the one quoting of outside text
-// applies to all of them at once; for now it is carried as it is.
+// Outside text (a file name, an argument) as a message carries it: through
+// the report layer's Printable, control bytes escaped and cut.
 std::string Outside(std::string_view text);
 
 // A file the command line names, as a heading or a message names it: "-" is

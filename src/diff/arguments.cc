@@ -5,7 +5,6 @@
 #include "companion/command_line.h"
 #include "companion/messages.h"
 #include "metrics/report_format.h"
-#include "report/printable.h"
 
 namespace brindle::diff {
 namespace {
@@ -45,53 +44,6 @@ std::string Usage() {
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
   std::vector<std::string> reports;
-<<<<<<< HEAD
-  bool optionsEnd = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string value;
-    const auto takeValue = [&](const char* name) {
-      const std::string prefix = std::string(name) + "=";
-      if (a.compare(0, prefix.size(), prefix) == 0) {
-        value = a.substr(prefix.size());
-        return true;
-      }
-      if (a != name) return false;
-      if (i + 1 == args.size()) {
-        error = "option " + report::Printable(a) + " needs a value";
-        return true;
-      }
-      value = args[++i];
-      return true;
-    };
-    if (!optionsEnd && a == "--") {
-      optionsEnd = true;
-    } else if (!optionsEnd && a == "--json") {
-      out.Json = true;
-    } else if (!optionsEnd && a == "--all") {
-      out.All = true;
-    } else if (!optionsEnd && (a == "--help" || a == "-h")) {
-      out.Help = true;
-    } else if (!optionsEnd && a == "--version") {
-      out.Version = true;
-    } else if (!optionsEnd && takeValue("--by")) {
-      if (!error.empty()) return false;
-      if (!ParseColumn(value, out.By)) {
-        error = "--by takes a column: " + ColumnList() + ", not '" + report::Printable(value) + "'";
-        return false;
-      }
-    } else if (!optionsEnd && takeValue("--top")) {
-      if (!error.empty()) return false;
-      if (!ParseCount(value, out.Largest)) {
-        error = "--top takes a number of rows, not '" + report::Printable(value) + "'";
-        return false;
-      }
-    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + report::Printable(a);
-      return false;
-    } else {
-      reports.push_back(a);
-=======
   companion::Requests requests;
   const auto option = [&](size_t which, const std::string& value, std::string& why) {
     switch (which) {
@@ -109,7 +61,6 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       default:
         out.Json = true;
         return true;
->>>>>>> main
     }
   };
   const auto operand = [&](const std::string& report, std::string&) {

@@ -11,7 +11,6 @@
 #include "diff/json_writer.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
-#include "report/printable.h"
 
 namespace {
 
@@ -33,33 +32,21 @@ int Run(int argc, char** argv, std::string& doing) {
   if (arguments.Help || arguments.Version)
     return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 2);
 
-<<<<<<< HEAD
-  using brindle::report::Printable;
-  ReportTree before;
-  ReportTree after;
-  doing = "reading " + Printable(Shown(arguments.Before));
-  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error))
-    return Trouble(error);
-  doing = "reading " + Printable(Shown(arguments.After));
-  if (!brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
-    return Trouble(error);
-  doing = "comparing " + Printable(Shown(arguments.Before)) + " with " +
-          Printable(Shown(arguments.After));
-  const UnionTree tree = BuildUnion(before, after);
-  before = ReportTree();
-  after = ReportTree();
-=======
   brindle::report::Tree before;
   brindle::report::Tree after;
-  if (!brindle::report::LoadReport(
-          arguments.Before, brindle::companion::InputName(arguments.Before), before, error) ||
-      !brindle::report::LoadReport(arguments.After, brindle::companion::InputName(arguments.After),
-                                   after, error))
+  using brindle::companion::InputName;
+  using brindle::companion::Outside;
+  doing = "reading " + Outside(InputName(arguments.Before));
+  if (!brindle::report::LoadReport(arguments.Before, InputName(arguments.Before), before, error))
     return Trouble(error);
+  doing = "reading " + Outside(InputName(arguments.After));
+  if (!brindle::report::LoadReport(arguments.After, InputName(arguments.After), after, error))
+    return Trouble(error);
+  doing = "comparing " + Outside(InputName(arguments.Before)) + " with " +
+          Outside(InputName(arguments.After));
   const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
   before = brindle::report::Tree();
   after = brindle::report::Tree();
->>>>>>> main
 
   doing = "writing standard output";
   std::string out;

@@ -1,13 +1,7 @@
 #include "map/arguments.h"
 
-<<<<<<< HEAD
-#include "report/printable.h"
-
-namespace brindle::map {
-=======
 #include "companion/command_line.h"
 #include "companion/messages.h"
->>>>>>> main
 
 namespace brindle::map {
 namespace {
@@ -40,45 +34,6 @@ std::string Usage() {
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
   bool haveReport = false;
-<<<<<<< HEAD
-  bool optionsEnd = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnd && a == "--") {
-      optionsEnd = true;
-    } else if (!optionsEnd && (a == "-o" || a == "--output")) {
-      if (i + 1 == args.size()) {
-        error = "option " + report::Printable(a) + " needs a file name";
-        return false;
-      }
-      out.Output = args[++i];
-    } else if (!optionsEnd && a.compare(0, 9, "--output=") == 0) {
-      out.Output = a.substr(9);
-    } else if (!optionsEnd && a == "--base") {
-      if (i + 1 == args.size()) {
-        error = "option --base needs the old report";
-        return false;
-      }
-      out.Base = args[++i];
-    } else if (!optionsEnd && a.compare(0, 7, "--base=") == 0) {
-      out.Base = a.substr(7);
-    } else if (!optionsEnd && a == "--json") {
-      out.Json = true;
-    } else if (!optionsEnd && (a == "--help" || a == "-h")) {
-      out.Help = true;
-    } else if (!optionsEnd && a == "--version") {
-      out.Version = true;
-    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + report::Printable(a);
-      return false;
-    } else if (haveReport) {
-      error =
-          "one report at a time: " + report::Printable(out.Report) + " and " + report::Printable(a);
-      return false;
-    } else {
-      out.Report = a;
-      haveReport = true;
-=======
   companion::Requests requests;
   const auto option = [&](size_t which, const std::string& value, std::string&) {
     switch (which) {
@@ -91,7 +46,6 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       default:
         out.Base = value;
         break;
->>>>>>> main
     }
     return true;
   };

@@ -15,7 +15,6 @@
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
-#include "report/printable.h"
 
 namespace {
 
@@ -40,17 +39,10 @@ int Run(int argc, char** argv, std::string& doing) {
   if (arguments.Help || arguments.Version)
     return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 1);
 
-<<<<<<< HEAD
-  const auto shown = [](const std::string& path) {
-    return path == "-" ? std::string("standard input") : path;
-  };
-  const std::string sourceName = shown(arguments.Report);
-  doing = "reading " + Printable(sourceName);
-=======
   using brindle::companion::InputName;
   using brindle::companion::Outside;
   const std::string sourceName = InputName(arguments.Report);
->>>>>>> main
+  doing = "reading " + Outside(sourceName);
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
   // With --base, the change from the old report, for the page.
@@ -58,7 +50,7 @@ int Run(int argc, char** argv, std::string& doing) {
   brindle::change::UnionTree change;
   PageBase base;
   if (!arguments.Base.empty()) {
-    doing = "reading " + Printable(shown(arguments.Base));
+    doing = "reading " + Outside(baseName);
     Tree old;
     if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
     change = brindle::change::BuildUnion(old, tree);
@@ -66,35 +58,27 @@ int Run(int argc, char** argv, std::string& doing) {
     base.Source = baseName;
   }
 
-  const std::string& target = arguments.Output;
-  const std::string targetName = target == "-" ? std::string("standard output") : Printable(target);
-  doing = "writing " + targetName;
+  doing = "writing " +
+          (arguments.Output == "-" ? std::string("standard output") : Outside(arguments.Output));
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
   } else {
     WritePage(tree, sourceName, out, base, HomeName(arguments.Report, tree.RootPath));
   }
+  const std::string& target = arguments.Output;
   // Asked before writing: a file standard output was sent to is replaced.
   const bool toStandardOutput = brindle::IsStandardOutput(target);
   if (!brindle::WriteWholeFile(target, out, error)) {
-<<<<<<< HEAD
-    return Complain("cannot write " + targetName + ": " + error, 1);
-=======
     return Complain("cannot write " +
                         (target == "-" ? std::string("standard output") : Outside(target)) + ": " +
                         error,
                     1);
->>>>>>> main
   }
   // Standard output holding the page or the JSON is its own answer.
   if (toStandardOutput) return 0;
   const std::string said =
-<<<<<<< HEAD
-      "brindle-map: wrote " + targetName + " (" +
-=======
       "brindle-map: wrote " + Outside(target) + " (" +
->>>>>>> main
       Counted(tree.Root().Members, "module", "modules") + " in " +
       Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")\n";
   if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)

@@ -99,6 +99,22 @@ std::string WideLog(int modules) {
   return Lines(text);
 }
 
+// A console output of one chain of `depth` directories named d, with one
+// module at the bottom: a small report whose JSON, a path for every node,
+// grows with the square of its depth.
+std::string DeepConsole(int depth) {
+  std::string path = ".";
+  for (int i = 0; i < depth; ++i) path += "/d";
+  const std::string counts = "      1      1      1      1      1        1        1";
+  std::string text = "\n" + std::string(report::kBanner) +
+                     ": Home Directory is .\n\n: Directory: " + path + "\n" + report::kHeader +
+                     report::Row("a", counts);
+  for (int i = 0; i < depth; ++i) text += report::Row(":d (1)", counts) + "\n";
+  text += report::Row(":. (1)", counts) + "\n: Directories scanned: " + std::to_string(depth + 1) +
+          "\n: === Brindle done.\n";
+  return Lines(text);
+}
+
 const std::string kNotReport =
     "this is not a brindle report: expected the banner ': === Brindle v...', found ";
 
@@ -181,9 +197,11 @@ TEST(ReportInput, OutOfMemory) {
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
 #endif
   TempTree tree;
-  tree.Write("big.log", WideLog(600000));
+  tree.Write("big.log", WideLog(250000));
   tree.Write("map.html", "the old page\n");
-  const std::string limit = "ulimit -v 65536 && exec \"$0\" \"$@\"";
+  tree.Write("deep.txt", DeepConsole(10000));
+  tree.Write("deep.json", "the old JSON\n");
+  const std::string limit = "ulimit -v 24576 && exec \"$0\" \"$@\"";
   const struct {
     std::string program;
     std::vector<std::string> args;
@@ -198,6 +216,15 @@ TEST(ReportInput, OutOfMemory) {
        {"big.log", "big.log"},
        2,
        "brindle-diff: out of memory reading big.log\n"},
+      // Read within the limit; its JSON, 100 MB, is not.
+      {BRINDLE_DEFAULT_MAP,
+       {"--json", "-o", "deep.json", "deep.txt"},
+       1,
+       "brindle-map: out of memory writing deep.json\n"},
+      {BRINDLE_DEFAULT_DIFF,
+       {"--json", "--all", "deep.txt", "deep.txt"},
+       2,
+       "brindle-diff: out of memory writing standard output\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"-c", limit, c.program};
@@ -208,8 +235,9 @@ TEST(ReportInput, OutOfMemory) {
     EXPECT_EQ(r.err, c.err) << c.program;
   }
   EXPECT_EQ(tree.Read("map.html"), "the old page\n");
+  EXPECT_EQ(tree.Read("deep.json"), "the old JSON\n");
   // Without the limit the same report reads.
-  const RunResult r = RunNative(tree, BRINDLE_DEFAULT_MAP, {"--json", "-o", "big.json", "big.log"});
+  const RunResult r = RunNative(tree, BRINDLE_DEFAULT_DIFF, {"big.log", "big.log"});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

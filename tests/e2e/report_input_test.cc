@@ -29,7 +29,9 @@ RunResult RunNative(const TempTree& tree, const std::string& program, std::vecto
   options.native = true;
   options.args = std::move(args);
   options.stdinPath = stdinPath;
-  options.timeoutSeconds = 20;
+  // Generous: a run that is refused ends in milliseconds, but the host may be
+  // busy with other builds when the large reports are read.
+  options.timeoutSeconds = 120;
   return RunBrindle(tree.path(), options);
 }
 

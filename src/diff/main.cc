@@ -1,6 +1,5 @@
 // brindle-diff: what changed between two reports brindle wrote.
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -69,12 +68,6 @@ int Run(int argc, char** argv, std::string& doing) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string doing = "starting";
-  // Memory gone, wherever: one line and the status of trouble, never a
-  // status 1 that reads as a change, nor a core dump.
-  try {
-    return Run(argc, argv, doing);
-  } catch (const std::bad_alloc&) {
-    return Trouble("out of memory " + doing);
-  }
+  return brindle::companion::RunSayingOutOfMemory(
+      kProgram, 2, [&](std::string& doing) { return Run(argc, argv, doing); });
 }

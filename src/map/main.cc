@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -89,12 +88,6 @@ int Run(int argc, char** argv, std::string& doing) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string doing = "starting";
-  // Memory gone, wherever: one line and the status of any failure, and
-  // nothing half written, since the output is replaced only once it is whole.
-  try {
-    return Run(argc, argv, doing);
-  } catch (const std::bad_alloc&) {
-    return Complain("out of memory " + doing, 1);
-  }
+  return brindle::companion::RunSayingOutOfMemory(
+      kProgram, 1, [&](std::string& doing) { return Run(argc, argv, doing); });
 }

@@ -3,16 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "metrics/report_format.h"
-
 namespace brindle::report {
 namespace {
-
-constexpr std::string_view kTitle = kTitleStart;
-// The credit line is told by its indent alone.
-constexpr std::string_view kCreditIndent = std::string_view(kCredit).substr(0, 6);
-constexpr std::string_view kHeading = kDirectoryHeading;
-constexpr std::string_view kScanned = kDirectoriesScanned;
 
 // The bytes read at a time.
 constexpr size_t kBlock = size_t{1} << 16;

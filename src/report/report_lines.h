@@ -12,7 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "metrics/report_format.h"
+
 namespace brindle::report {
+
+// The report's texts (metrics/report_format.h) that tell a line's kind, as
+// the lines and the grammar above them match them.
+constexpr std::string_view kTitle = kTitleStart;
+// The credit line is told by its indent alone.
+constexpr std::string_view kCreditIndent = std::string_view(kCredit).substr(0, 6);
+constexpr std::string_view kHeading = kDirectoryHeading;
+constexpr std::string_view kScanned = kDirectoriesScanned;
 
 // Where the bytes come from.
 class ByteSource {

@@ -12,13 +12,9 @@
 namespace brindle::report {
 namespace {
 
-// The texts the grammar expects (metrics/report_format.h), as it matches
-// them and as its messages show them.
-constexpr std::string_view kTitle = kTitleStart;
-constexpr std::string_view kCreditIndent = std::string_view(kCredit).substr(0, 6);
+// The texts the grammar expects, beside those of the lines' kinds
+// (report_lines.h), as it matches them and as its messages show them.
 constexpr std::string_view kHome = kHomeDirectory;
-constexpr std::string_view kHeading = kDirectoryHeading;
-constexpr std::string_view kScanned = kDirectoriesScanned;
 // What is left of ": *** Illegal file specification: X" after ": *** ".
 constexpr size_t kStopMarker = 6;
 

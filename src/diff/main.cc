@@ -1,4 +1,6 @@
 // brindle-diff: what changed between two reports brindle wrote.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,9 +23,25 @@ int Trouble(const std::string& message) {
   return brindle::companion::Complain(kProgram, message, 2);
 }
 
-}  // namespace
+// Two reports of different trees (or of one tree from different roots)
+// differ everywhere, which is rarely what was meant: say so, and still
+// report the change.
+void WarnOfFewInCommon(const brindle::change::UnionTree& tree) {
+  using brindle::companion::Outside;
+  const brindle::change::ModuleCounts counts = brindle::change::CountModules(tree);
+  const int64_t smaller = std::min(counts.Before, counts.After);
+  if (counts.Both * 2 >= smaller) return;
+  brindle::companion::Complain(
+      kProgram,
+      "warning: few paths in common: only " + std::to_string(counts.Both) + " of the " +
+          std::to_string(smaller) + (smaller == 1 ? " module" : " modules") +
+          " of the smaller report are in the other (roots " + Outside(tree.BeforeRoot) + " and " +
+          Outside(tree.AfterRoot) + ")",
+      0);
+}
 
-int main(int argc, char** argv) {
+// The program; `doing` says what it is at, for the message if memory runs out.
+int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::diff;
   Arguments arguments;
   std::string error;
@@ -34,15 +52,22 @@ int main(int argc, char** argv) {
 
   brindle::report::Tree before;
   brindle::report::Tree after;
-  if (!brindle::report::LoadReport(
-          arguments.Before, brindle::companion::InputName(arguments.Before), before, error) ||
-      !brindle::report::LoadReport(arguments.After, brindle::companion::InputName(arguments.After),
-                                   after, error))
+  using brindle::companion::InputName;
+  using brindle::companion::Outside;
+  doing = "reading " + Outside(InputName(arguments.Before));
+  if (!brindle::report::LoadReport(arguments.Before, InputName(arguments.Before), before, error))
     return Trouble(error);
+  doing = "reading " + Outside(InputName(arguments.After));
+  if (!brindle::report::LoadReport(arguments.After, InputName(arguments.After), after, error))
+    return Trouble(error);
+  doing = "comparing " + Outside(InputName(arguments.Before)) + " with " +
+          Outside(InputName(arguments.After));
   const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
   before = brindle::report::Tree();
   after = brindle::report::Tree();
+  WarnOfFewInCommon(tree);
 
+  doing = "writing standard output";
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
@@ -58,4 +83,11 @@ int main(int argc, char** argv) {
   if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
   return tree.Root().State == brindle::change::Status::Same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return brindle::companion::RunSayingOutOfMemory(
+      kProgram, 2, [&](std::string& doing) { return Run(argc, argv, doing); });
 }

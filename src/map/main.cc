@@ -8,6 +8,7 @@
 #include "map/home_name.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
+#include "map/text_writer.h"
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
@@ -24,9 +25,8 @@ int Complain(const std::string& message, int status) {
   return brindle::companion::Complain(kProgram, message, status);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; `doing` says what it is at, for the message if memory runs out.
+int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::map;
   using namespace brindle::report;
   Arguments arguments;
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   using brindle::companion::InputName;
   using brindle::companion::Outside;
   const std::string sourceName = InputName(arguments.Report);
+  doing = "reading " + Outside(sourceName);
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
   // With --base, the change from the old report, for the page.
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   brindle::change::UnionTree change;
   PageBase base;
   if (!arguments.Base.empty()) {
+    doing = "reading " + Outside(baseName);
     Tree old;
     if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
     change = brindle::change::BuildUnion(old, tree);
@@ -53,9 +55,16 @@ int main(int argc, char** argv) {
     base.Source = baseName;
   }
 
+  doing = "writing " +
+          (arguments.Output == "-" ? std::string("standard output") : Outside(arguments.Output));
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
+  } else if (arguments.Text) {
+    TextOptions options;
+    options.Depth = arguments.Depth;
+    options.Sort = arguments.Sort;
+    WriteText(tree, options, out);
   } else {
     WritePage(tree, sourceName, out, base, HomeName(arguments.Report, tree.RootPath));
   }
@@ -79,4 +88,11 @@ int main(int argc, char** argv) {
       Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")" +
       brindle::kTextLineEnd;
   return brindle::WriteWholeFile("-", said, error) ? 0 : Complain("standard output: " + error, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return brindle::companion::RunSayingOutOfMemory(
+      kProgram, 1, [&](std::string& doing) { return Run(argc, argv, doing); });
 }

@@ -1,0 +1,146 @@
+#include "history/series.h"
+
+#include <algorithm>
+
+#include "history/entry_rules.h"
+
+namespace brindle::history {
+namespace {
+
+using report::NodeKind;
+
+bool SameRun(const Run& run, const Counters* counts) {
+  if (counts == nullptr) return !run.Present;
+  return run.Present && run.Counts == *counts;
+}
+
+}  // namespace
+
+SeriesTree::SeriesTree() {
+  nodes_.emplace_back();
+  nodes_[0].Name = ".";
+  index_.emplace_back();
+}
+
+int32_t SeriesTree::Child(int32_t parent, NodeKind kind, const std::string& name) {
+  std::string key(1, kind == NodeKind::Directory ? 'd' : 'm');
+  key += name;
+  auto [it, made] = index_[static_cast<size_t>(parent)].try_emplace(std::move(key), 0);
+  if (made) {
+    it->second = static_cast<int32_t>(nodes_.size());
+    SeriesNode node;
+    node.Kind = kind;
+    node.Name = name;
+    node.Parent = parent;
+    nodes_.push_back(std::move(node));
+    index_.emplace_back();
+    nodes_[static_cast<size_t>(parent)].Children.push_back(it->second);
+  }
+  return it->second;
+}
+
+// A node without runs has no row from the first commit on.
+void SeriesTree::Set(int32_t node, uint32_t index, const Counters* counts) {
+  std::vector<Run>& runs = nodes_[static_cast<size_t>(node)].Runs;
+  // Set twice in one commit (absent first, then found): the last one holds.
+  if (!runs.empty() && runs.back().From == index) runs.pop_back();
+  if (runs.empty() ? counts == nullptr : SameRun(runs.back(), counts)) return;
+  Run run;
+  run.From = index;
+  run.Present = counts != nullptr;
+  if (counts != nullptr) run.Counts = *counts;
+  runs.push_back(run);
+}
+
+void SeriesTree::Absent(int32_t parent, NodeKind kind, const std::string& name, uint32_t index) {
+  std::string key(1, kind == NodeKind::Directory ? 'd' : 'm');
+  key += name;
+  const auto& children = index_[static_cast<size_t>(parent)];
+  auto it = children.find(key);
+  if (it != children.end()) Set(it->second, index, nullptr);
+}
+
+void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& counts) {
+  struct Work {
+    int32_t Node;  // -1: not made yet
+    int32_t Parent;
+    const std::string* Name;
+    const TreeInfo* Before;
+    const TreeInfo* Now;
+    size_t Depth;  // components of `dir` that are this directory's path
+  };
+  const TreeInfo* before = started_ ? before_ : nullptr;
+  started_ = true;
+  before_ = root;
+  std::vector<std::string> dir;
+  std::vector<Work> stack = {{0, -1, nullptr, before, root, 0}};
+  while (!stack.empty()) {
+    Work work = stack.back();
+    stack.pop_back();
+    if (work.Before == work.Now && (work.Now == nullptr || !work.Now->LinksBelow)) continue;
+    dir.resize(work.Depth);
+    if (work.Name != nullptr) dir.push_back(*work.Name);
+    Rollup sum;
+    if (work.Now != nullptr) sum = counts.Tree(work.Now, dir);
+    if (sum.Files > 0) {
+      if (work.Node < 0) work.Node = Child(work.Parent, NodeKind::Directory, *work.Name);
+      Set(work.Node, index, &sum.Total);
+    } else if (work.Node >= 0) {
+      Set(work.Node, index, nullptr);
+    } else {
+      continue;  // never had a row, nor anything below it
+    }
+    if (work.Before != nullptr) {
+      for (const ModuleEntry& module : work.Before->Modules)
+        Absent(work.Node, NodeKind::Module, module.Base, index);
+    }
+    if (sum.Files > 0) {
+      for (const ModuleEntry& module : work.Now->Modules) {
+        Counters total;
+        bool listed = false;
+        for (uint32_t file : module.Files) {
+          if (std::optional<Counters> one = counts.File(work.Now->Files[file], dir)) {
+            total += *one;
+            listed = true;
+          }
+        }
+        if (listed) Set(Child(work.Node, NodeKind::Module, module.Base), index, &total);
+      }
+    }
+    // The sub-directories of both, matched by name: both lists are in the
+    // walk's order.
+    static const std::vector<SubdirEntry> kNone;
+    const auto& old = work.Before != nullptr ? work.Before->Subdirs : kNone;
+    const auto& now = work.Now != nullptr ? work.Now->Subdirs : kNone;
+    const size_t depth = dir.size();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < old.size() || j < now.size()) {
+      int order = i == old.size() ? 1 : j == now.size() ? -1 : CompareNames(old[i].Name, now[j].Name);
+      const std::string& name = order <= 0 ? old[i].Name : now[j].Name;
+      const TreeInfo* was = order <= 0 ? old[i].Tree : nullptr;
+      const TreeInfo* is = order >= 0 ? now[j].Tree : nullptr;
+      if (order <= 0) ++i;
+      if (order >= 0) ++j;
+      std::string key = "d" + name;
+      const auto& children = index_[static_cast<size_t>(work.Node)];
+      auto found = children.find(key);
+      const int32_t node = found == children.end() ? -1 : found->second;
+      if (node < 0 && is == nullptr) continue;
+      stack.push_back({node, work.Node, &name, was, is, depth});
+    }
+  }
+}
+
+void SeriesTree::Finish() {
+  for (SeriesNode& node : nodes_) {
+    std::stable_sort(node.Children.begin(), node.Children.end(), [&](int32_t a, int32_t b) {
+      const SeriesNode& x = nodes_[static_cast<size_t>(a)];
+      const SeriesNode& y = nodes_[static_cast<size_t>(b)];
+      if (x.Kind != y.Kind) return x.Kind == NodeKind::Module;
+      return CompareNames(x.Name, y.Name) < 0;
+    });
+  }
+}
+
+}  // namespace brindle::history

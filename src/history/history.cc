@@ -6,6 +6,7 @@
 #include "history/entry_rules.h"
 #include "history/json_writer.h"
 #include "history/link_target.h"
+#include "history/page_writer.h"
 #include "history/process.h"
 #include "history/progress.h"
 #include "history/revision_walk.h"
@@ -82,6 +83,8 @@ std::string History(git_repository* repo, const HistoryOptions& options) {
   std::string out;
   if (options.Output == HistoryOptions::Format::Csv) {
     AppendHistoryCsv(out, commits, marks, series);
+  } else if (options.Output == HistoryOptions::Format::Page) {
+    AppendHistoryPage(out, RepositoryTitle(repo), commits, marks, series);
   } else {
     AppendHistoryJson(out, commits, marks, series);
   }

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
       options.Output = HistoryOptions::Format::Json;
     } else if (arg == "--csv") {
       options.Output = HistoryOptions::Format::Csv;
+    } else if (arg == "--page") {
+      options.Output = HistoryOptions::Format::Page;
     } else if (arg == "--skip-missing") {
       options.SkipMissing = true;
     } else {

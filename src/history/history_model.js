@@ -14,7 +14,7 @@
 // all but the last byte. Numbers beyond 2^31 are added up without bit
 // operations, which would cut them to 32 bits.
 function VarintReader(base64) {
-  const bytes = typeof atob === 'function' ? atob(base64) : Buffer.from(base64, 'base64').toString('latin1');
+  const bytes = atob(base64);
   let at = 0;
   function next() {
     let value = 0;

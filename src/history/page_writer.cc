@@ -29,11 +29,12 @@ uint64_t ZigZag(int64_t value) {
 
 // `bytes` as a JSON string of base64, which the page decodes with atob.
 void AppendBase64(std::string& out, const std::string& bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   out += '"';
   size_t i = 0;
-  const auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k])); };
+  const auto byte = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k]));
+  };
   for (; i + 3 <= bytes.size(); i += 3) {
     const uint32_t v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
     for (int shift = 18; shift >= 0; shift -= 6) out += kDigits[(v >> shift) & 63];
@@ -84,8 +85,8 @@ void AppendColumns(std::string& out) {
   out += ",\"ratios\":";
   AppendList(out, kRatioColumns, [&](const RatioColumn& column) {
     out += '[';
-    for (const char* text : {column.JsonName, column.Label, column.About,
-                             nameOf(column.Numerator), nameOf(column.Denominator)}) {
+    for (const char* text : {column.JsonName, column.Label, column.About, nameOf(column.Numerator),
+                             nameOf(column.Denominator)}) {
       if (text != column.JsonName) out += ',';
       AppendJsonString(out, text);
     }
@@ -168,7 +169,8 @@ void PackSeries(const SeriesNode& node, std::string& versions, std::string& runs
   AppendVarint(versions, order.size());
   std::vector<int64_t> before(kCounterCount, 0);
   for (const auto& values : order) {
-    for (size_t c = 0; c < kCounterCount; ++c) AppendVarint(versions, ZigZag(values[c] - before[c]));
+    for (size_t c = 0; c < kCounterCount; ++c)
+      AppendVarint(versions, ZigZag(values[c] - before[c]));
     before = values;
   }
   AppendVarint(runs, runFrom.size());
@@ -221,8 +223,8 @@ void AppendHistoryPageData(std::string& out, std::string_view title,
 }
 
 void AppendHistoryPage(std::string& out, std::string_view title,
-                       const std::vector<CommitInfo>& commits,
-                       const std::vector<CommitMark>& marks, const SeriesTree& series) {
+                       const std::vector<CommitInfo>& commits, const std::vector<CommitMark>& marks,
+                       const SeriesTree& series) {
   std::string_view rest = kHistoryPageHtml;
   // Appends the page up to `marker` and passes over it.
   const auto upTo = [&](std::string_view marker) {

@@ -25,8 +25,8 @@ void AppendHistoryPageData(std::string& out, std::string_view title,
 
 // The whole page, its data and scripts inside.
 void AppendHistoryPage(std::string& out, std::string_view title,
-                       const std::vector<CommitInfo>& commits,
-                       const std::vector<CommitMark>& marks, const SeriesTree& series);
+                       const std::vector<CommitInfo>& commits, const std::vector<CommitMark>& marks,
+                       const SeriesTree& series);
 
 // The name a page of the repository's history is titled by: its work
 // tree's directory, or for a bare repository its own.

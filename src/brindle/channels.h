@@ -8,10 +8,11 @@
 
 #include "metrics/report_format.h"
 #include "platform/platform.h"
+#include "walk/tables.h"
 
 namespace brindle {
 
-class Channels {
+class Channels : public ReportOutput {
  public:
   // Creates (or empties) brindle.log in the working directory.
   void OpenLog();
@@ -21,7 +22,7 @@ class Channels {
   // The console first, then the same text to the log.
   void Both(std::string_view text);
   // A text that differs between the channels, such as a report row.
-  void Both(std::string_view console, std::string_view log);
+  void Both(std::string_view console, std::string_view log) override;
 
   // Writes pending console text, then pending log text; a failure throws.
   void Flush();

@@ -22,7 +22,7 @@ void CountBlob(git_odb* odb, BlobInfo& blob) {
     blob.Missing = true;
     return;
   }
-  if (rc < 0) throw HistoryError{"cannot read a blob: " + GitMessage(rc)};
+  if (rc < 0) ThrowReadFailure(rc, blob.Id, "", "the history");
   Counters counts;
   LineCounter counter(counts);
   counter.ReadBlock(static_cast<const char*>(git_odb_object_data(object)),
@@ -43,7 +43,7 @@ void CountBlobs(Workers& workers, std::vector<BlobInfo*> blobs, BlobOrder order,
   workers.Run([&](git_repository* repo) {
     git_odb* odb = nullptr;
     const int rc = git_repository_odb(&odb, repo);
-    if (rc < 0) throw HistoryError{"cannot open the object database: " + GitMessage(rc)};
+    if (rc < 0) throw Trouble{"cannot open the object database: " + GitReason()};
     try {
       while (!workers.Stopped()) {
         const size_t first = next.fetch_add(kRun);

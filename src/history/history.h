@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "history/blob_counts.h"
+#include "history/repository.h"
 
 namespace brindle::history {
 
@@ -23,8 +24,8 @@ struct HistoryOptions {
   bool Progress = false;  // the progress line on standard error
 };
 
-// The history's whole output. Throws HistoryError; nothing is written here.
-std::string History(git_repository* repo, const HistoryOptions& options);
+// The history's whole output. Throws Trouble; nothing is written here.
+std::string History(const Repository& repository, const HistoryOptions& options);
 
 }  // namespace brindle::history
 

@@ -1,71 +1,91 @@
+// brindle-history: brindle's counts read from a git repository's objects.
 #include <git2.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "history/arguments.h"
 #include "history/history.h"
-#include "history/history_error.h"
 #include "history/process.h"
-#include "platform/platform.h"
+#include "history/report.h"
+#include "history/repository.h"
+#include "platform/whole_file.h"
 
-using brindle::history::HistoryError;
-using brindle::history::HistoryOptions;
-
+namespace brindle::history {
 namespace {
 
-int Fail(const std::string& message) {
-  const std::string line = "brindle-history: " + message + "\n";
-  brindle::WriteStderr(line.data(), line.size());
-  return 2;
+// Writes `text` to `path` ("-": standard output) whole, or throws Trouble.
+void Deliver(const std::string& path, const std::string& text) {
+  std::string error;
+  if (WriteWholeFile(path, text, error)) return;
+  throw Trouble{"cannot write " + (path == "-" ? std::string("standard output") : Quoted(path)) +
+                ": " + error};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  brindle::InitPlatform();
-  HistoryOptions options;
-  std::string dir = ".";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-C" && i + 1 < argc) {
-      dir = argv[++i];
-    } else if (arg == "--first-parent") {
-      options.FirstParent = true;
-    } else if (arg == "--json") {
-      options.Output = HistoryOptions::Format::Json;
-    } else if (arg == "--csv") {
-      options.Output = HistoryOptions::Format::Csv;
-    } else if (arg == "--page") {
-      options.Output = HistoryOptions::Format::Page;
-    } else if (arg == "--skip-missing") {
-      options.SkipMissing = true;
-    } else {
-      options.Ranges.push_back(arg);
-    }
+int RunReport(const Arguments& arguments, const Repository& repository) {
+  const ReportText text =
+      MakeReport(repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front());
+  if (arguments.Output.empty()) {
+    Deliver("-", text.console);
+  } else {
+    // The log's form, where brindle's run would have had a log; its failure
+    // report goes where brindle's goes, to standard output.
+    if (text.logCreated) Deliver(arguments.Output, text.log);
+    if (text.failed) Deliver("-", text.console);
   }
+  return text.failed ? 1 : 0;
+}
+
+// The history of a range of commits. BRINDLE_HISTORY_THREADS and
+// BRINDLE_HISTORY_ORDER=id are for the benchmarks: they change how the
+// objects are read, never what is written.
+int RunHistory(const Arguments& arguments, const Repository& repository) {
+  HistoryOptions options;
+  options.Ranges = arguments.Revisions;
+  options.FirstParent = arguments.FirstParent;
+  options.Output = arguments.Csv    ? HistoryOptions::Format::Csv
+                   : arguments.Page ? HistoryOptions::Format::Page
+                                    : HistoryOptions::Format::Json;
+  options.SkipMissing = arguments.SkipMissing;
   if (const char* threads = std::getenv("BRINDLE_HISTORY_THREADS"))
     options.Threads = static_cast<size_t>(std::strtoul(threads, nullptr, 10));
   if (const char* order = std::getenv("BRINDLE_HISTORY_ORDER"))
-    if (std::strcmp(order, "id") == 0) options.Order = brindle::history::BlobOrder::Id;
-  options.Progress = brindle::history::StderrIsTerminal();
-  git_libgit2_init();
-  git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
-  git_repository* repo = nullptr;
-  if (git_repository_open_ext(&repo, dir.c_str(), 0, nullptr) < 0)
-    return Fail("not a git repository: " + brindle::history::Quoted(dir));
-  std::string out;
-  try {
-    out = brindle::history::History(repo, options);
-  } catch (const HistoryError& error) {
-    return Fail(error.Message);
-  }
-  git_repository_free(repo);
-  try {
-    brindle::WriteStdout(out.data(), out.size());
-  } catch (const brindle::InOutError& error) {
-    return Fail("cannot write the output: " + brindle::ErrorText(error.code));
-  }
+    options.Order = std::string(order) == "id" ? BlobOrder::Id : BlobOrder::Walk;
+  options.Progress = StderrIsTerminal();
+  Deliver(arguments.Output.empty() ? "-" : arguments.Output, History(repository, options));
   return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+  Arguments arguments;
+  std::string error;
+  if (!ParseArguments(args, arguments, error)) {
+    throw Trouble{error + " (brindle-history --help tells more)"};
+  }
+  if (arguments.Help || arguments.Version) {
+    Deliver("-",
+            arguments.Help ? Usage() : std::string("brindle-history ") + BRINDLE_VERSION + "\n");
+    return 0;
+  }
+  const Repository repository(arguments.Dir);
+  return arguments.mode == Arguments::Mode::Report ? RunReport(arguments, repository)
+                                                   : RunHistory(arguments, repository);
+}
+
+}  // namespace
+}  // namespace brindle::history
+
+int main(int argc, char** argv) {
+  git_libgit2_init();
+  int status;
+  try {
+    status = brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const brindle::history::Trouble& trouble) {
+    std::fprintf(stderr, "brindle-history: %s\n", trouble.message.c_str());
+    status = 2;
+  }
+  git_libgit2_shutdown();
+  return status;
 }

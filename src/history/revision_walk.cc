@@ -4,7 +4,6 @@
 #include <queue>
 #include <unordered_map>
 
-#include "history/history_error.h"
 #include "history/object_table.h"
 
 namespace brindle::history {
@@ -16,66 +15,50 @@ struct Walk {
 };
 
 void Check(int rc, const std::string& what) {
-  if (rc < 0) throw HistoryError{what + ": " + GitMessage(rc)};
+  if (rc < 0) throw Trouble{what + ": " + GitReason()};
 }
 
-// The commit `object` leads to (a tag is followed to its commit).
-git_oid CommitOf(git_object* object, const std::string& revision) {
-  git_object* commit = nullptr;
-  const int rc = git_object_peel(&commit, object, GIT_OBJECT_COMMIT);
-  if (rc < 0) throw HistoryError{"not a commit: " + Quoted(revision)};
-  git_oid id = *git_object_id(commit);
-  git_object_free(commit);
-  return id;
+git_oid CommitId(const Repository& repository, const std::string& revision) {
+  // An empty side of a range is HEAD, as in git's A.. and ..B.
+  return *git_object_id(
+      repository.Resolve(revision.empty() ? "HEAD" : revision, GIT_OBJECT_COMMIT).get());
 }
 
-void AddRange(git_repository* repo, git_revwalk* walk, const std::string& range) {
+void AddRange(const Repository& repository, git_revwalk* walk, const std::string& range) {
+  const std::string from = "cannot walk from " + Quoted(range);
   if (!range.empty() && range[0] == '^') {
-    git_object* object = nullptr;
-    if (git_revparse_single(&object, repo, range.c_str() + 1) < 0)
-      throw HistoryError{"unknown revision " + Quoted(range.substr(1))};
-    const git_oid id = CommitOf(object, range.substr(1));
-    git_object_free(object);
-    Check(git_revwalk_hide(walk, &id), "cannot walk from " + Quoted(range));
+    const git_oid id = CommitId(repository, range.substr(1));
+    Check(git_revwalk_hide(walk, &id), from);
     return;
   }
-  git_revspec spec;
-  if (git_revparse(&spec, repo, range.c_str()) < 0) {
-    throw HistoryError{"unknown revision " + Quoted(range)};
-  }
-  if ((spec.flags & GIT_REVSPEC_SINGLE) != 0) {
-    const git_oid id = CommitOf(spec.from, range);
-    git_object_free(spec.from);
-    Check(git_revwalk_push(walk, &id), "cannot walk from " + Quoted(range));
+  const size_t dots = range.find("..");
+  if (dots == std::string::npos || range.empty()) {
+    const git_oid id = CommitId(repository, range);
+    Check(git_revwalk_push(walk, &id), from);
     return;
   }
-  const git_oid from = CommitOf(spec.from, range);
-  const git_oid to = CommitOf(spec.to, range);
-  git_object_free(spec.from);
-  git_object_free(spec.to);
-  Check(git_revwalk_push(walk, &to), "cannot walk from " + Quoted(range));
-  if ((spec.flags & GIT_REVSPEC_MERGE_BASE) != 0) {
-    // A...B: what either has that the other lacks.
-    Check(git_revwalk_push(walk, &from), "cannot walk from " + Quoted(range));
-    git_oidarray bases = {nullptr, 0};
-    const git_oid both[2] = {from, to};
-    const int rc = git_merge_bases_many(&bases, repo, 2, both);
-    if (rc < 0 && rc != GIT_ENOTFOUND) Check(rc, "cannot find the merge base of " + Quoted(range));
-    for (size_t i = 0; i < bases.count; ++i) git_revwalk_hide(walk, &bases.ids[i]);
-    git_oidarray_dispose(&bases);
-  } else {
-    Check(git_revwalk_hide(walk, &from), "cannot walk from " + Quoted(range));
+  const bool symmetric = range.compare(dots, 3, "...") == 0;
+  const git_oid left = CommitId(repository, range.substr(0, dots));
+  const git_oid right = CommitId(repository, range.substr(dots + (symmetric ? 3 : 2)));
+  Check(git_revwalk_push(walk, &right), from);
+  if (!symmetric) {
+    Check(git_revwalk_hide(walk, &left), from);
+    return;
   }
+  // A...B: what either has that the other lacks.
+  Check(git_revwalk_push(walk, &left), from);
+  git_oidarray bases = {nullptr, 0};
+  const git_oid both[2] = {left, right};
+  const int rc = git_merge_bases_many(&bases, repository.get(), 2, both);
+  if (rc < 0 && rc != GIT_ENOTFOUND) Check(rc, "cannot find the merge base of " + Quoted(range));
+  for (size_t i = 0; i < bases.count; ++i) Check(git_revwalk_hide(walk, &bases.ids[i]), from);
+  git_oidarray_dispose(&bases);
 }
 
 CommitInfo ReadCommit(git_repository* repo, const git_oid& id) {
   git_commit* commit = nullptr;
   const int rc = git_commit_lookup(&commit, repo, &id);
-  if (rc < 0) {
-    char hex[GIT_OID_HEXSZ + 1];
-    git_oid_tostr(hex, sizeof hex, &id);
-    throw HistoryError{"cannot read commit " + std::string(hex) + ": " + GitMessage(rc)};
-  }
+  if (rc < 0) ThrowReadFailure(rc, id, "", "commit " + Hex(id));
   CommitInfo info;
   info.Id = id;
   info.TreeId = *git_commit_tree_id(commit);
@@ -91,20 +74,14 @@ CommitInfo ReadCommit(git_repository* repo, const git_oid& id) {
 
 }  // namespace
 
-std::vector<CommitInfo> WalkRevisions(git_repository* repo, const std::vector<std::string>& ranges,
-                                      bool firstParent) {
+std::vector<CommitInfo> WalkRevisions(const Repository& repository,
+                                      const std::vector<std::string>& ranges, bool firstParent) {
+  git_repository* repo = repository.get();
   Walk walk;
   Check(git_revwalk_new(&walk.walk, repo), "cannot walk the history");
   if (firstParent) git_revwalk_simplify_first_parent(walk.walk);
-  if (ranges.empty()) {
-    git_object* head = nullptr;
-    if (git_revparse_single(&head, repo, "HEAD") < 0)
-      throw HistoryError{"unknown revision 'HEAD': the repository has no commit yet"};
-    const git_oid id = CommitOf(head, "HEAD");
-    git_object_free(head);
-    Check(git_revwalk_push(walk.walk, &id), "cannot walk from 'HEAD'");
-  }
-  for (const std::string& range : ranges) AddRange(repo, walk.walk, range);
+  if (ranges.empty()) AddRange(repository, walk.walk, "HEAD");
+  for (const std::string& range : ranges) AddRange(repository, walk.walk, range);
   std::vector<CommitInfo> commits;
   git_oid id;
   for (;;) {
@@ -113,7 +90,7 @@ std::vector<CommitInfo> WalkRevisions(git_repository* repo, const std::vector<st
     Check(rc, "cannot walk the history");
     commits.push_back(ReadCommit(repo, id));
   }
-  if (commits.empty()) throw HistoryError{"the range holds no commits"};
+  if (commits.empty()) throw Trouble{"the range holds no commits"};
   if (firstParent) {
     // Only the first parent leads on; the order must not wait for others.
     for (CommitInfo& commit : commits)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "history/repository.h"
+
 namespace brindle::history {
 
 struct CommitInfo {
@@ -23,9 +25,9 @@ struct CommitInfo {
 
 // The commits of `ranges` (each a revision, ^REV, A..B or A...B; none means
 // HEAD), only first parents with `firstParent`, in the order above. Throws
-// HistoryError for an unknown revision or an empty range.
-std::vector<CommitInfo> WalkRevisions(git_repository* repo, const std::vector<std::string>& ranges,
-                                      bool firstParent);
+// Trouble for an unknown revision or an empty range.
+std::vector<CommitInfo> WalkRevisions(const Repository& repository,
+                                      const std::vector<std::string>& ranges, bool firstParent);
 
 // `commits` in the order above.
 void OrderCommits(std::vector<CommitInfo>& commits);

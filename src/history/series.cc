@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "history/entry_rules.h"
+#include "platform/platform.h"
 
 namespace brindle::history {
 namespace {
@@ -90,44 +90,53 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
     } else {
       continue;  // never had a row, nor anything below it
     }
-    if (work.Before != nullptr) {
-      for (const ModuleEntry& module : work.Before->Modules)
-        Absent(work.Node, NodeKind::Module, module.Base, index);
+    if (work.Before != nullptr && work.Before->Names != nullptr) {
+      for (const ModuleEntry& module : work.Before->Names->Modules)
+        Absent(work.Node, NodeKind::Module, *module.Base, index);
     }
     if (sum.Files > 0) {
-      for (const ModuleEntry& module : work.Now->Modules) {
+      const Shape& names = *work.Now->Names;
+      for (const ModuleEntry& module : names.Modules) {
         Counters total;
         bool listed = false;
-        for (uint32_t file : module.Files) {
-          if (std::optional<Counters> one = counts.File(work.Now->Files[file], dir)) {
+        for (uint32_t file = module.First; file < module.First + module.Count; ++file) {
+          if (std::optional<Counters> one =
+                  counts.File(work.Now->Files[file], *names.FileNames[file], dir)) {
             total += *one;
             listed = true;
           }
         }
-        if (listed) Set(Child(work.Node, NodeKind::Module, module.Base), index, &total);
+        if (listed) Set(Child(work.Node, NodeKind::Module, *module.Base), index, &total);
       }
     }
     // The sub-directories of both, matched by name: both lists are in the
     // walk's order.
-    static const std::vector<SubdirEntry> kNone;
-    const auto& old = work.Before != nullptr ? work.Before->Subdirs : kNone;
-    const auto& now = work.Now != nullptr ? work.Now->Subdirs : kNone;
+    static const Shape kNoNames;
+    static const std::vector<TreeInfo*> kNone;
+    const TreeInfo* was = work.Before != nullptr && work.Before->Names != nullptr ? work.Before : nullptr;
+    const TreeInfo* is = work.Now != nullptr && work.Now->Names != nullptr ? work.Now : nullptr;
+    const auto& oldNames = was != nullptr ? was->Names->DirNames : kNoNames.DirNames;
+    const auto& nowNames = is != nullptr ? is->Names->DirNames : kNoNames.DirNames;
+    const auto& old = was != nullptr ? was->Subdirs : kNone;
+    const auto& now = is != nullptr ? is->Subdirs : kNone;
     const size_t depth = dir.size();
     size_t i = 0;
     size_t j = 0;
     while (i < old.size() || j < now.size()) {
-      int order = i == old.size() ? 1 : j == now.size() ? -1 : CompareNames(old[i].Name, now[j].Name);
-      const std::string& name = order <= 0 ? old[i].Name : now[j].Name;
-      const TreeInfo* was = order <= 0 ? old[i].Tree : nullptr;
-      const TreeInfo* is = order >= 0 ? now[j].Tree : nullptr;
+      const int order = i == old.size()   ? 1
+                        : j == now.size() ? -1
+                                          : CompareNames(*oldNames[i], *nowNames[j]);
+      const std::string& name = order <= 0 ? *oldNames[i] : *nowNames[j];
+      const TreeInfo* before = order <= 0 ? old[i] : nullptr;
+      const TreeInfo* after = order >= 0 ? now[j] : nullptr;
       if (order <= 0) ++i;
       if (order >= 0) ++j;
       std::string key = "d" + name;
       const auto& children = index_[static_cast<size_t>(work.Node)];
       auto found = children.find(key);
       const int32_t node = found == children.end() ? -1 : found->second;
-      if (node < 0 && is == nullptr) continue;
-      stack.push_back({node, work.Node, &name, was, is, depth});
+      if (node < 0 && after == nullptr) continue;
+      stack.push_back({node, work.Node, &name, before, after, depth});
     }
   }
 }

@@ -6,79 +6,148 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "history/entry_rules.h"
+#include "history/git_tree_walk.h"
+#include "walk/walk_rules.h"
 
 namespace brindle::history {
 namespace {
 
 // Reads a link's target, the bytes of its blob.
-void ReadLinkTarget(git_repository* repo, const git_oid& id, FileEntry& file) {
+void ReadLinkTarget(git_repository* repo, const git_oid& id, LinkInfo& link) {
+  link.Id = id;
   git_blob* blob = nullptr;
   const int rc = git_blob_lookup(&blob, repo, &id);
   if (rc == GIT_ENOTFOUND) {
-    file.LinkMissing = true;
+    link.Missing = true;
     return;
   }
-  if (rc < 0) throw HistoryError{"cannot read a link's target: " + GitMessage(rc)};
-  file.LinkTarget.assign(static_cast<const char*>(git_blob_rawcontent(blob)),
-                         static_cast<size_t>(git_blob_rawsize(blob)));
+  if (rc < 0) ThrowReadFailure(rc, id, "", "the history");
+  link.Target.assign(static_cast<const char*>(git_blob_rawcontent(blob)),
+                     static_cast<size_t>(git_blob_rawsize(blob)));
   git_blob_free(blob);
+}
+
+// The shape of a tree whose source files and walked directories are these,
+// in the tree's own order, by the walk's rules.
+Shape MakeShape(const std::vector<const std::string*>& files,
+                const std::vector<const std::string*>& dirs, LocalTable& table,
+                const std::vector<std::string>& patterns) {
+  Shape shape;
+  std::unordered_map<std::string_view, uint32_t> fileAt;
+  std::vector<std::string> fileNames;
+  for (uint32_t i = 0; i < files.size(); ++i) {
+    fileAt.emplace(*files[i], i);
+    fileNames.push_back(*files[i]);
+  }
+  const std::vector<std::string> sources = SourceFiles(
+      patterns, [&](const std::string& pattern) { return MatchingNames(fileNames, pattern); });
+  // Modules in the order of their first file, each module's files together.
+  std::vector<std::vector<uint32_t>> members;
+  std::unordered_map<std::string_view, uint32_t> modules;
+  for (const std::string& name : sources) {
+    const uint32_t at = fileAt.at(name);
+    const std::string_view base = BaseName(*files[at]);
+    auto [it, made] = modules.try_emplace(base, static_cast<uint32_t>(members.size()));
+    if (made) {
+      members.emplace_back();
+      ModuleEntry module;
+      module.Base = table.InternName(base);
+      shape.Modules.push_back(module);
+    }
+    members[it->second].push_back(at);
+  }
+  for (size_t m = 0; m < members.size(); ++m) {
+    shape.Modules[m].First = static_cast<uint32_t>(shape.FileNames.size());
+    shape.Modules[m].Count = static_cast<uint32_t>(members[m].size());
+    for (uint32_t at : members[m]) {
+      shape.FileNames.push_back(files[at]);
+      shape.FileFrom.push_back(at);
+    }
+  }
+  std::unordered_map<std::string_view, uint32_t> dirAt;
+  std::vector<std::string> dirNames;
+  for (uint32_t i = 0; i < dirs.size(); ++i) {
+    dirAt.emplace(*dirs[i], i);
+    dirNames.push_back(*dirs[i]);
+  }
+  for (const std::string& name : Subdirectories(std::move(dirNames))) {
+    const uint32_t at = dirAt.at(name);
+    shape.DirNames.push_back(dirs[at]);
+    shape.DirFrom.push_back(at);
+  }
+  return shape;
 }
 
 }  // namespace
 
 std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
-                                ObjectTable& table, const std::vector<std::string>& patterns) {
-  std::vector<TreeInfo*> fresh;
+                                LocalTable& table, const std::vector<std::string>& patterns) {
+  // The tree's source files and directories in its own order, and the key
+  // of its shape: their names, each ended by a NUL, which no name holds.
+  std::vector<const git_tree_entry*> fileEntries;
+  std::vector<const std::string*> files;
+  std::vector<const git_tree_entry*> dirEntries;
+  std::vector<const std::string*> dirs;
+  std::string key;
   const size_t count = git_tree_entrycount(tree);
   for (size_t i = 0; i < count; ++i) {
     const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
-    const char* name = git_tree_entry_name(entry);
-    const git_oid* id = git_tree_entry_id(entry);
+    const std::string_view name = git_tree_entry_name(entry);
+    if (name.size() > kLongestName) continue;  // not in a checkout
+    bool source = false;
     switch (git_tree_entry_filemode(entry)) {
       case GIT_FILEMODE_TREE:
-        if (IsWalkedDirectoryName(name)) {
-          bool made = false;
-          info.Subdirs.push_back({name, table.InternTree(*id, made)});
-          if (made) fresh.push_back(info.Subdirs.back().Tree);
-        }
-        break;
       case GIT_FILEMODE_COMMIT:
-        // A submodule checks out as an empty directory.
-        if (IsWalkedDirectoryName(name)) info.Subdirs.push_back({name, nullptr});
+        dirEntries.push_back(entry);
+        dirs.push_back(table.InternName(name));
         break;
       case GIT_FILEMODE_BLOB:
       case GIT_FILEMODE_BLOB_EXECUTABLE:
-        if (IsSourceName(name, patterns)) {
-          FileEntry file;
-          file.Name = name;
-          file.Blob = table.InternBlob(*id);
-          info.Files.push_back(std::move(file));
-        }
+      case GIT_FILEMODE_LINK: {
+        // A link is listed where it leads to a file, which each commit's
+        // tree decides.
+        const std::string* kept = table.InternName(name, patterns, source);
+        if (!source) break;
+        fileEntries.push_back(entry);
+        files.push_back(kept);
+        key += name;
+        key += '\0';
         break;
-      case GIT_FILEMODE_LINK:
-        if (IsSourceName(name, patterns)) {
-          FileEntry file;
-          file.Name = name;
-          file.IsLink = true;
-          ReadLinkTarget(repo, *id, file);
-          info.Files.push_back(std::move(file));
-        }
-        break;
+      }
       default:
         break;
     }
   }
-  std::sort(info.Files.begin(), info.Files.end(),
-            [](const FileEntry& a, const FileEntry& b) { return NameBefore(a.Name, b.Name); });
-  std::sort(info.Subdirs.begin(), info.Subdirs.end(),
-            [](const SubdirEntry& a, const SubdirEntry& b) { return NameBefore(a.Name, b.Name); });
-  std::unordered_map<std::string_view, uint32_t> modules;
-  for (uint32_t i = 0; i < info.Files.size(); ++i) {
-    const std::string_view base = ModuleName(info.Files[i].Name);
-    auto [it, made] = modules.try_emplace(base, static_cast<uint32_t>(info.Modules.size()));
-    if (made) info.Modules.push_back({std::string(base), {}});
-    info.Modules[it->second].Files.push_back(i);
+  key += '/';  // no name holds one either: the files end here
+  for (const std::string* name : dirs) {
+    key += *name;
+    key += '\0';
+  }
+  info.Names =
+      table.InternShape(key, [&] { return MakeShape(files, dirs, table, patterns); });
+  std::vector<TreeInfo*> fresh;
+  info.Files.reserve(info.Names->FileFrom.size());
+  for (uint32_t at : info.Names->FileFrom) {
+    const git_tree_entry* entry = fileEntries[at];
+    if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK) {
+      uint32_t number = 0;
+      ReadLinkTarget(repo, *git_tree_entry_id(entry), *table.MakeLink(number));
+      info.Files.push_back(number);
+    } else {
+      info.Files.push_back(table.InternBlob(*git_tree_entry_id(entry)));
+    }
+  }
+  info.Subdirs.reserve(info.Names->DirFrom.size());
+  for (uint32_t at : info.Names->DirFrom) {
+    const git_tree_entry* entry = dirEntries[at];
+    TreeInfo* subdir = nullptr;
+    // A submodule checks out as an empty directory: no tree below it.
+    if (git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE) {
+      bool made = false;
+      subdir = table.InternTree(*git_tree_entry_id(entry), made);
+      if (made) fresh.push_back(subdir);
+    }
+    info.Subdirs.push_back(subdir);
   }
   return fresh;
 }
@@ -92,6 +161,7 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
   std::vector<TreeInfo*> queue(roots.rbegin(), roots.rend());
   size_t pending = queue.size();  // queued or being read
   workers.Run([&](git_repository* repo) {
+    LocalTable local(table);
     for (;;) {
       TreeInfo* info = nullptr;
       {
@@ -115,12 +185,12 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
         if (rc == GIT_ENOTFOUND) {
           info->Missing = true;
         } else if (rc < 0) {
-          throw HistoryError{"cannot read a tree: " + GitMessage(rc)};
+          ThrowReadFailure(rc, info->Id, "", "the history");
         } else {
-          fresh = FillTree(repo, tree, *info, table, patterns);
+          fresh = FillTree(repo, tree, *info, local, patterns);
           git_tree_free(tree);
         }
-      } catch (HistoryError& error) {
+      } catch (Trouble& error) {
         // Stopped before the others are woken, so none waits on.
         git_tree_free(tree);
         workers.Fail(std::move(error));

@@ -19,7 +19,7 @@ namespace brindle::history {
 // sub-trees; returns the sub-trees seen for the first time. `repo` reads the
 // targets of links.
 std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
-                                ObjectTable& table, const std::vector<std::string>& patterns);
+                                LocalTable& table, const std::vector<std::string>& patterns);
 
 // Reads the trees of `roots` (the commits' root trees, newest first) and
 // everything below them. A tree the repository lacks is marked Missing.

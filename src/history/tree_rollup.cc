@@ -11,15 +11,18 @@ struct Frame {
 };
 
 // A tree's own files, counted when they depend on nothing else.
-void AddOwnFiles(TreeInfo& tree) {
-  for (const FileEntry& file : tree.Files) {
-    if (file.IsLink) {
+void AddOwnFiles(ObjectTable& table, TreeInfo& tree) {
+  for (uint32_t file : tree.Files) {
+    if ((file & kLinkBit) != 0) {
       tree.LinksBelow = true;
-      if (file.LinkMissing) tree.MissingBelow = true;
-    } else if (file.Blob->Missing) {
+      if (table.Link(file).Missing) tree.MissingBelow = true;
+      continue;
+    }
+    const BlobInfo& blob = table.Blob(file);
+    if (blob.Missing) {
       tree.MissingBelow = true;
     } else {
-      tree.Total += file.Blob->Counts;
+      tree.Total += blob.Counts;
       ++tree.FilesBelow;
     }
   }
@@ -37,7 +40,7 @@ std::string Joined(const std::vector<std::string>& dir, const std::string& name)
 
 }  // namespace
 
-void RollUpTrees(const std::vector<TreeInfo*>& trees) {
+void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees) {
   std::vector<TreeInfo*> stack;
   std::vector<size_t> next;
   for (TreeInfo* start : trees) {
@@ -47,23 +50,22 @@ void RollUpTrees(const std::vector<TreeInfo*>& trees) {
     while (!stack.empty()) {
       TreeInfo& tree = *stack.back();
       size_t& i = next.back();
-      while (i < tree.Subdirs.size() &&
-             (tree.Subdirs[i].Tree == nullptr || tree.Subdirs[i].Tree->Rolled))
+      while (i < tree.Subdirs.size() && (tree.Subdirs[i] == nullptr || tree.Subdirs[i]->Rolled))
         ++i;
       if (i < tree.Subdirs.size()) {
-        TreeInfo* child = tree.Subdirs[i].Tree;
+        TreeInfo* child = tree.Subdirs[i];
         stack.push_back(child);
         next.push_back(0);
         continue;
       }
       tree.MissingBelow = tree.Missing;
-      AddOwnFiles(tree);
-      for (const SubdirEntry& subdir : tree.Subdirs) {
-        if (subdir.Tree == nullptr) continue;
-        tree.LinksBelow |= subdir.Tree->LinksBelow;
-        tree.MissingBelow |= subdir.Tree->MissingBelow;
-        tree.Total += subdir.Tree->Total;
-        tree.FilesBelow += subdir.Tree->FilesBelow;
+      AddOwnFiles(table, tree);
+      for (const TreeInfo* subdir : tree.Subdirs) {
+        if (subdir == nullptr) continue;
+        tree.LinksBelow |= subdir->LinksBelow;
+        tree.MissingBelow |= subdir->MissingBelow;
+        tree.Total += subdir->Total;
+        tree.FilesBelow += subdir->FilesBelow;
       }
       tree.Rolled = true;
       stack.pop_back();
@@ -72,9 +74,9 @@ void RollUpTrees(const std::vector<TreeInfo*>& trees) {
   }
 }
 
-std::vector<std::string> MissingPaths(const TreeInfo* root) {
-  std::vector<std::string> paths;
-  if (!root->MissingBelow) return paths;
+std::vector<MissingObject> MissingObjects(ObjectTable& table, const TreeInfo* root) {
+  std::vector<MissingObject> found;
+  if (!root->MissingBelow) return found;
   struct Item {
     const TreeInfo* Tree;
     std::string Path;
@@ -84,42 +86,68 @@ std::vector<std::string> MissingPaths(const TreeInfo* root) {
     Item item = std::move(stack.back());
     stack.pop_back();
     if (item.Tree->Missing) {
-      paths.push_back(item.Path.empty() ? "." : item.Path);
+      found.push_back({item.Tree->Id, item.Path});
       continue;
     }
-    for (const FileEntry& file : item.Tree->Files) {
-      if (file.IsLink ? file.LinkMissing : file.Blob->Missing)
-        paths.push_back(JoinPath(item.Path, file.Name));
+    const TreeInfo& tree = *item.Tree;
+    for (size_t i = 0; i < tree.Files.size(); ++i) {
+      const uint32_t file = tree.Files[i];
+      const bool link = (file & kLinkBit) != 0;
+      if (link ? table.Link(file).Missing : table.Blob(file).Missing)
+        found.push_back({link ? table.Link(file).Id : table.Blob(file).Id,
+                         JoinPath(item.Path, *tree.Names->FileNames[i])});
     }
     // Pushed in reverse, so paths come in the walk's order.
-    for (auto it = item.Tree->Subdirs.rbegin(); it != item.Tree->Subdirs.rend(); ++it)
-      if (it->Tree != nullptr && it->Tree->MissingBelow)
-        stack.push_back({it->Tree, JoinPath(item.Path, it->Name)});
+    for (size_t i = tree.Subdirs.size(); i-- > 0;)
+      if (tree.Subdirs[i] != nullptr && tree.Subdirs[i]->MissingBelow)
+        stack.push_back({tree.Subdirs[i], JoinPath(item.Path, *tree.Names->DirNames[i])});
   }
-  return paths;
+  return found;
 }
 
-std::optional<Counters> CommitCounts::File(const FileEntry& file,
-                                           const std::vector<std::string>& dir) {
-  if (!file.IsLink) {
-    if (file.Blob->Missing) return std::nullopt;
-    return file.Blob->Counts;
-  }
-  if (file.LinkMissing) return std::nullopt;
-  const LinkTarget target = resolver_.Resolve(root_, dir, file.LinkTarget);
-  if (target.Result == LinkTarget::Kind::Missing) {
-    missing_.push_back(Joined(dir, file.Name));
+std::optional<git_oid> CommitCounts::LinkBlob(const std::string& target,
+                                              const std::vector<std::string>& dir,
+                                              const std::string& path) {
+  if (!reader_) reader_.emplace(repo_, revision_);
+  try {
+    std::vector<Place> places = {{reader_->Get(root_, std::string()), std::string()}};
+    for (const std::string& name : dir) {
+      const git_tree_entry* entry = git_tree_entry_byname(places.back().tree, name.c_str());
+      if (entry == nullptr) return std::nullopt;
+      const std::string at = JoinPath(places.back().path, name);
+      places.push_back({reader_->Get(*git_tree_entry_id(entry), at), at});
+    }
+    const LinkTarget found = ResolveLink(*reader_, std::move(places), target);
+    if (found.kind != LinkTarget::Kind::File) return std::nullopt;
+    return found.blob;
+  } catch (const Trouble& trouble) {
+    if (!trouble.missing || !skipMissing_) throw;
+    missing_.push_back(path);
     return std::nullopt;
   }
-  if (target.Result == LinkTarget::Kind::None) return std::nullopt;
-  BlobInfo* blob = table_.FindBlob(target.Blob);
+}
+
+std::optional<Counters> CommitCounts::File(uint32_t file, const std::string& name,
+                                           const std::vector<std::string>& dir) {
+  if ((file & kLinkBit) == 0) {
+    const BlobInfo& blob = table_.Blob(file);
+    if (blob.Missing) return std::nullopt;
+    return blob.Counts;
+  }
+  const LinkInfo& link = table_.Link(file);
+  if (link.Missing) return std::nullopt;
+  const std::string path = Joined(dir, name);
+  const std::optional<git_oid> id = LinkBlob(link.Target, dir, path);
+  if (!id) return std::nullopt;
+  BlobInfo* blob = table_.FindBlob(*id);
   if (blob == nullptr) {
     // A target no tree lists as a source file: counted here, once.
-    blob = table_.InternBlob(target.Blob);
+    blob = table_.InternBlob(*id);
     CountBlob(odb_, *blob);
   }
   if (blob->Missing) {
-    missing_.push_back(Joined(dir, file.Name));
+    if (!skipMissing_) ThrowMissing(*id, path, revision_);
+    missing_.push_back(path);
     return std::nullopt;
   }
   return blob->Counts;
@@ -135,25 +163,26 @@ Rollup CommitCounts::Tree(const TreeInfo* top, const std::vector<std::string>& t
     Frame& frame = stack.back();
     const TreeInfo& tree = *frame.Tree;
     if (frame.Next == 0) {
-      for (const FileEntry& file : tree.Files) {
-        if (std::optional<Counters> counts = File(file, dir)) {
+      for (size_t i = 0; i < tree.Files.size(); ++i) {
+        if (std::optional<Counters> counts = File(tree.Files[i], *tree.Names->FileNames[i], dir)) {
           sums.back().Total += *counts;
           ++sums.back().Files;
         }
       }
     }
     while (frame.Next < tree.Subdirs.size()) {
-      const SubdirEntry& subdir = tree.Subdirs[frame.Next];
-      if (subdir.Tree == nullptr || subdir.Tree->LinksBelow) break;
-      sums.back().Total += subdir.Tree->Total;
-      sums.back().Files += subdir.Tree->FilesBelow;
+      const TreeInfo* subdir = tree.Subdirs[frame.Next];
+      if (subdir == nullptr || subdir->LinksBelow) break;
+      sums.back().Total += subdir->Total;
+      sums.back().Files += subdir->FilesBelow;
       ++frame.Next;
     }
     if (frame.Next < tree.Subdirs.size()) {
-      const SubdirEntry& subdir = tree.Subdirs[frame.Next++];
-      if (subdir.Tree == nullptr) continue;
-      dir.push_back(subdir.Name);
-      stack.push_back({subdir.Tree, 0});
+      const size_t at = frame.Next++;
+      const TreeInfo* subdir = tree.Subdirs[at];
+      if (subdir == nullptr) continue;
+      dir.push_back(*tree.Names->DirNames[at]);
+      stack.push_back({subdir, 0});
       sums.emplace_back();
       continue;
     }

@@ -5,7 +5,7 @@
 
 namespace brindle::history {
 
-void Workers::Fail(HistoryError error) {
+void Workers::Fail(Trouble error) {
   std::lock_guard<std::mutex> hold(lock_);
   if (!failure_) failure_ = std::move(error);
   stopped_ = true;
@@ -17,12 +17,12 @@ void Workers::Run(const std::function<void(git_repository*)>& work) {
     const int rc = git_repository_open_ext(&repo, gitDir_.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH,
                                            nullptr);
     if (rc < 0) {
-      Fail({"cannot open the repository again for a worker: " + GitMessage(rc)});
+      Fail({"cannot open the repository again for a worker: " + GitReason()});
       return;
     }
     try {
       work(repo);
-    } catch (HistoryError& error) {
+    } catch (Trouble& error) {
       Fail(std::move(error));
     } catch (const std::bad_alloc&) {
       Fail({"out of memory"});

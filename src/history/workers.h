@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "history/history_error.h"
+#include "history/repository.h"
 
 namespace brindle::history {
 
@@ -22,13 +22,13 @@ class Workers {
   // `gitDir`: the repository's own directory (git_repository_path).
   Workers(std::string gitDir, size_t threads) : gitDir_(std::move(gitDir)), threads_(threads) {}
 
-  // Runs `work(repo)` on every thread and waits for all. A HistoryError
+  // Runs `work(repo)` on every thread and waits for all. Trouble
   // thrown by one stops the others at their next Stopped() and is thrown
   // again here.
   void Run(const std::function<void(git_repository*)>& work);
 
   // Records a failure; the first one wins.
-  void Fail(HistoryError error);
+  void Fail(Trouble error);
   bool Stopped() const { return stopped_.load(std::memory_order_relaxed); }
   size_t Threads() const { return threads_; }
 
@@ -37,7 +37,7 @@ class Workers {
   size_t threads_;
   std::atomic<bool> stopped_{false};
   std::mutex lock_;
-  std::optional<HistoryError> failure_;
+  std::optional<Trouble> failure_;
 };
 
 }  // namespace brindle::history

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +111,9 @@ TEST(Directory, EnterAndLeave) {
 
   Directory dir;
   dir.Open(top.path());
-  EXPECT_EQ(dir.ListSubdirectories(), (Strings{"a", "away"}));
+  Strings subdirs = dir.ListSubdirectories();
+  std::sort(subdirs.begin(), subdirs.end());
+  EXPECT_EQ(subdirs, (Strings{"a", "away"}));
   dir.Enter("a");
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
   dir.Enter("b");

@@ -1,0 +1,39 @@
+#include "walk/walk_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brindle {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(BaseName, UpToTheFirstDot) {
+  const struct {
+    const char* name;
+    const char* base;
+  } cases[] = {{"foo.cpp", "foo"}, {"foo.tar.h", "foo"}, {"noext", "noext"},
+               {".cpp", ""},       {"a..c", "a"},        {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(BaseName(c.name), c.base) << c.name;
+}
+
+TEST(SourceFiles, EachNameOnceInTheCollationsOrder) {
+  // A directory's files, listed per pattern as a walk that holds its names
+  // lists them: case-blind patterns find foo.c twice.
+  const Strings files = {"foo.h", "Foo.cpp", "foo.c", "readme", "b.C", "x.cc"};
+  const auto list = [&](const std::string& pattern) { return MatchingNames(files, pattern); };
+  EXPECT_EQ(SourceFiles({"*.c", "*.cpp", "*.h", "*.C", ""}, list),
+            (Strings{"b.C", "foo.c", "Foo.cpp", "foo.h"}));
+  EXPECT_EQ(SourceFiles({"", "*.txt"}, list), Strings{});
+  EXPECT_EQ(SourceFiles({"?.cc", "f*"}, list), (Strings{"foo.c", "Foo.cpp", "foo.h", "x.cc"}));
+}
+
+TEST(Subdirectories, NamesWithoutADotInTheCollationsOrder) {
+  EXPECT_EQ(Subdirectories({"lib", "old.src", ".git", "Src", "src", "_a", "1"}),
+            (Strings{"_a", "1", "lib", "src", "Src"}));
+}
+
+}  // namespace
+}  // namespace brindle

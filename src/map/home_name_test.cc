@@ -25,7 +25,8 @@ TEST(HomeName, OfTheReportsDirectory) {
       {"-", ".", ""},  // standard input is nowhere
       {"", ".", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(HomeName(c.Report, c.Root), c.Name) << c.Report << " " << c.Root;
+  for (const auto& c : cases)
+    EXPECT_EQ(HomeName(c.Report, c.Root), c.Name) << c.Report << " " << c.Root;
 }
 
 }  // namespace

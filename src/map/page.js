@@ -38,7 +38,11 @@
     el,
     actions,
     colouring: change ? ChangeColouring(tree, change) : CommentColouring(tree),
+    // What the map draws: the tree's nodes, with --base the removed parts
+    // too (numbered from tree.count on).
+    nodes: change ? change.nodes : Object.assign({ isRemoved: () => false, homeOf: (i) => i }, tree),
   };
+  const nodes = page.nodes;
   const header = HeaderView(page);
   const map = MapView(page);
   const table = TableView(page);
@@ -144,7 +148,8 @@
   // the module marked and the keyboard on it. The map comes into view.
   function zoomFromTable(row) {
     const i = Number(row.dataset.i);
-    if (tree.isDirectory(i)) actions.zoomTo(tree.chainEnd(i), { focus: true });
+    if (nodes.isRemoved(i)) actions.zoomTo(nodes.homeOf(i), { focus: true, mark: i });
+    else if (tree.isDirectory(i)) actions.zoomTo(tree.chainEnd(i), { focus: true });
     else actions.zoomTo(tree.parent[i], { focus: true, mark: i });
     el('controls').scrollIntoView({ block: 'start' });
   }
@@ -160,8 +165,9 @@
     }
   });
 
-  // The directory a rectangle opens: a directory itself, a module's own.
-  const targetOf = (i) => (tree.isDirectory(i) ? i : tree.parent[i]);
+  // The directory a rectangle opens: a directory itself, a module's own, a
+  // removed part's nearest directory that is still there.
+  const targetOf = (i) => (nodes.isRemoved(i) ? nodes.homeOf(i) : tree.isDirectory(i) ? i : tree.parent[i]);
   const showTip = (i, x, y, pin) => tip.show(i, x, y, pin, targetOf(i));
 
   mapEl.addEventListener('mousemove', (event) => {
@@ -233,7 +239,7 @@
     if (state.current === 0) return;
     event.preventDefault();
     const from = state.current;
-    actions.zoomTo(tree.upOf(state.current), { focus: mapEl.contains(document.activeElement), from });
+    actions.zoomTo(nodes.upOf(state.current), { focus: mapEl.contains(document.activeElement), from });
   });
 
   // A new size draws the view again, the keyboard kept where it was.

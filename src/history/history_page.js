@@ -52,6 +52,9 @@
       el,
       actions: mapActions,
       colouring: change ? ChangeColouring(tree, change) : CommentColouring(tree),
+      // What the map draws, as brindle-map's page has it: the tree's nodes,
+      // in a comparison the removed parts too (numbered from tree.count on).
+      nodes: change ? change.nodes : Object.assign({ isRemoved: () => false, homeOf: (i) => i }, tree),
     };
     // The choice of counter is built by the header's view: a fresh element
     // each time, so that choices and listeners do not pile up.
@@ -223,7 +226,10 @@
   // The map's rectangles, rows and keys as on brindle-map's page: a click
   // or Enter goes into a directory (a module: into its own), a first tap
   // shows the figures, the arrows move among the rectangles side by side.
-  const targetOf = (i) => (map.page.tree.isDirectory(i) ? i : map.page.tree.parent[i]);
+  const targetOf = (i) => {
+    const { tree, nodes } = map.page;
+    return nodes.isRemoved(i) ? nodes.homeOf(i) : tree.isDirectory(i) ? i : tree.parent[i];
+  };
   const showTip = (i, x, y, pin) => map.tip.show(i, x, y, pin, targetOf(i));
   mapEl.addEventListener('mousemove', (event) => {
     if (map.page.state.pinned >= 0) return;

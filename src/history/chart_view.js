@@ -24,8 +24,14 @@ function ChartView(page) {
   const view = { points: [], bands: [], full };
 
   const range = () => state.range || full;
-  const plotWidth = () => Math.max(1, box.clientWidth - PAD.left - PAD.right);
-  const plotHeight = () => Math.max(1, box.clientHeight - PAD.top - PAD.bottom);
+  // The chart's size, read once a drawing: each read of an element's size
+  // can make the browser lay out the page again.
+  let size = { w: 1, h: 1 };
+  const measure = () => {
+    size = { w: box.clientWidth, h: box.clientHeight };
+  };
+  const plotWidth = () => Math.max(1, size.w - PAD.left - PAD.right);
+  const plotHeight = () => Math.max(1, size.h - PAD.top - PAD.bottom);
   const xOfTime = (t) => {
     const [t0, t1] = range();
     return PAD.left + ((t - t0) / Math.max(t1 - t0, 1)) * plotWidth();
@@ -40,6 +46,7 @@ function ChartView(page) {
   // The values the chart draws, worked out again when what they depend on
   // changes, not on every move of the pointer.
   function compute() {
+    measure();
     const [t0, t1] = range();
     const points = SampleLine(line, model.time, t0, t1, plotWidth());
     // With no commit inside a narrow range, the one before it stands for it.
@@ -71,8 +78,8 @@ function ChartView(page) {
 
   function paint(selection) {
     const ratio = window.devicePixelRatio || 1;
-    const w = box.clientWidth;
-    const h = box.clientHeight;
+    measure();
+    const { w, h } = size;
     if (canvas.width !== Math.round(w * ratio) || canvas.height !== Math.round(h * ratio)) {
       canvas.width = Math.round(w * ratio);
       canvas.height = Math.round(h * ratio);
@@ -253,10 +260,10 @@ function ChartView(page) {
     }
     tipEl.replaceChildren(head, when, table);
     tipEl.hidden = false;
-    const w = box.clientWidth;
+    const w = size.w;
     const tw = tipEl.offsetWidth;
     tipEl.style.left = `${x + 14 + tw > w ? Math.max(0, x - 14 - tw) : x + 14}px`;
-    tipEl.style.top = `${Math.max(0, Math.min(y, box.clientHeight - tipEl.offsetHeight))}px`;
+    tipEl.style.top = `${Math.max(0, Math.min(y, size.h - tipEl.offsetHeight))}px`;
   };
   view.hideTip = () => {
     tipEl.hidden = true;

@@ -167,6 +167,9 @@
     }
     const pairChanged = commit !== state.commit || base !== state.base;
     const treeChanged = pairChanged || map === null;
+    // Another commit on the same chart only moves its marks.
+    const chartChanged = map === null || found.d !== state.current || area !== state.area ||
+      (settings.chart === 'ratio' ? 'ratio' : 'stack') !== state.chartKind;
     Object.assign(state, {
       current: found.d,
       commit,
@@ -181,7 +184,8 @@
     }
     say(said.join(' '));
     drawChosen();
-    chart.draw();
+    if (chartChanged) chart.draw();
+    else chart.paint();
     drawMap();
   }
   window.addEventListener('hashchange', route);

@@ -207,10 +207,19 @@ function ChartView(page) {
     }
   }
 
+  function drawRange() {
+    const [t0, t1] = range();
+    const shown = line.filter((k) => model.time(k) >= t0 && model.time(k) <= t1).length;
+    el('chart-range').textContent =
+      `From ${DateText(t0).slice(0, 10)} to ${DateText(t1).slice(0, 10)}: ${numberFormat.format(shown)} of the ` +
+      `${numberFormat.format(line.length)} commits${state.range ? ' (a double click shows them all)' : ''}`;
+  }
+
   view.draw = function draw() {
     compute();
     paint();
     drawKeys();
+    drawRange();
     box.setAttribute('aria-label', `Chart of ${model.pathOf(state.current)} over ${line.length} commits`);
   };
   view.paint = paint;
@@ -351,12 +360,24 @@ function ChartView(page) {
     }
     const b = view.bandAt(j, d.y0);
     const band = b >= 0 ? view.bands[b] : null;
-    actions.choose(k, band && band.node >= 0 && model.isDirectory(band.node) ? band.node : -1);
+    if (!band || band.node < 0 || !model.isDirectory(band.node)) {
+      actions.choose(k, -1);
+      return;
+    }
+    // Into a directory only once it is plain that this is no double click,
+    // which shows the whole time instead.
+    clearTimeout(into);
+    into = setTimeout(() => actions.choose(k, band.node), DOUBLE_CLICK);
   };
+  const DOUBLE_CLICK = 250; // ms
+  let into = 0;
   box.addEventListener('pointerup', up);
   box.addEventListener('pointercancel', up);
   box.addEventListener('mouseleave', view.hideTip);
-  box.addEventListener('dblclick', () => actions.setRange(null));
+  box.addEventListener('dblclick', () => {
+    clearTimeout(into);
+    actions.setRange(null);
+  });
   box.addEventListener('wheel', (event) => {
     event.preventDefault();
     const [x] = local(event);

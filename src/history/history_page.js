@@ -114,7 +114,8 @@
   // The address: the directory's path below the root, then the commit (or
   // the pair), the counter and the chart's kind where they are not the
   // first view's.
-  function address() {
+  function address(view) {
+    const state = view;
     const settings = {};
     if (state.base >= 0) {
       settings.commit = model.shortId(Math.max(state.commit, state.base));
@@ -131,8 +132,10 @@
     const text = path + (query ? '?' + query : '');
     return text === '' ? '' : '#' + text;
   }
-  function remember() {
-    const hash = address();
+  // Asks for the view of the state with `changes`: the address changes, and
+  // its route draws it (and the browser's Back goes back to this one).
+  function remember(changes) {
+    const hash = address(Object.assign({}, state, changes));
     if (location.hash !== hash && !(hash === '' && location.hash === '#')) location.hash = hash;
   }
 
@@ -191,41 +194,23 @@
   window.addEventListener('hashchange', route);
 
   // Each action changes the state and the address; the address draws.
-  actions.enter = function enter(d) {
-    state.current = d;
-    remember();
-  };
-  actions.choose = function choose(k, into) {
-    state.commit = k;
-    state.base = -1;
-    if (into >= 0) state.current = into;
-    remember();
-  };
-  actions.choosePair = function choosePair(a, b) {
-    state.commit = a;
-    state.base = a === b ? -1 : b;
-    remember();
-  };
+  actions.enter = (d) => remember({ current: d });
+  actions.choose = (k, into) => remember(into >= 0 ? { commit: k, base: -1, current: into } : { commit: k, base: -1 });
+  actions.choosePair = (a, b) => remember({ commit: a, base: a === b ? -1 : b });
   actions.setRange = function setRange(range) {
     state.range = range;
     chart.draw();
   };
   const mapActions = {
     zoomTo: (d) => actions.enter(at.ids[d]),
-    setArea: (c) => {
-      state.area = c;
-      remember();
-    },
+    setArea: (c) => remember({ area: c }),
     sortTable: (kind, sort) => {
       if (kind === 'change') map.page.state.changeSort = sort;
       else map.page.state.tableSort = sort;
       map.table.draw();
     },
   };
-  el('chart-kind').addEventListener('change', (event) => {
-    state.chartKind = event.target.value;
-    remember();
-  });
+  el('chart-kind').addEventListener('change', (event) => remember({ chartKind: event.target.value }));
 
   // The map's rectangles, rows and keys as on brindle-map's page: a click
   // or Enter goes into a directory (a module: into its own), a first tap

@@ -172,7 +172,6 @@ def TestFirstView(browser, page, root_row):
     Check(Address(driver) == "", "first view's address: %r" % Address(driver))
     Check(Numbers(Totals(driver)[:7]) == root_row, "totals %s, report %s" % (Totals(driver), root_row))
     chart = driver.find_element("id", "chart")
-    chart.click()
     from selenium.webdriver.common.keys import Keys
     chart.send_keys(Keys.END)
     Painted(driver)
@@ -199,7 +198,11 @@ def TestBandGoesIn(browser, page):
     driver = browser.driver
     Open(driver, page)
     ClickChart(driver, 0.995, 4)
+    driver.execute_async_script("setTimeout(arguments[0], 400)")  # past a double click's time
+    Painted(driver)
     Check(Address(driver).startswith("#./src"), "band click's address: %r" % Address(driver))
+    keys = Text(driver, "chart-keys")
+    Check("core1" in keys and "lib" not in keys, "the chart follows into src: %r" % keys)
     crumb = Text(driver, "breadcrumb")
     Check(crumb == "./src", "breadcrumb after the band's click: %r" % crumb)
     paths = {c[0] for c in Cells(driver)}
@@ -208,6 +211,45 @@ def TestBandGoesIn(browser, page):
     driver.find_element("id", "chart").send_keys(Keys.ESCAPE)
     Painted(driver)
     Check(Text(driver, "breadcrumb") == ".", "Escape goes up: %r" % Text(driver, "breadcrumb"))
+
+
+def TestZoomAndRatio(browser, page, root_row):
+    """A drag zooms the time, the wheel zooms, a double click shows it all,
+    none of them changing the commit; the comment ratio's line ends at the
+    report's root ratio."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import Select
+    driver = browser.driver
+    Open(driver, page)
+    everything = "From 2020-09-14 to 2020-10-14: %d of the %d commits" % (len(LINE), len(LINE))
+    Check(Text(driver, "chart-range") == everything, "the whole range: %r" % Text(driver, "chart-range"))
+    chart = driver.find_element("id", "chart")
+    left, top, width, height = ChartBox(driver)
+    x0, x1, y = int(58 + 0.2 * (width - 68) - width / 2), int(58 + 0.5 * (width - 68) - width / 2), 0
+    ActionChains(driver).move_to_element_with_offset(chart, x0, y).click_and_hold() \
+        .move_by_offset((x1 - x0) // 2, 0).move_by_offset((x1 - x0) - (x1 - x0) // 2, 0).release().perform()
+    Painted(driver)
+    zoomed = Text(driver, "chart-range")
+    shown = int(re.search(r": (\d+) of", zoomed).group(1)) if re.search(r": (\d+) of", zoomed) else -1
+    Check(0 < shown < len(LINE) and zoomed.endswith("(a double click shows them all)"), "a drag zooms: %r" % zoomed)
+    Check(Address(driver) == "", "a drag chooses no commit: %r" % Address(driver))
+    ActionChains(driver).double_click(chart).perform()
+    Painted(driver)
+    Check(Text(driver, "chart-range") == everything, "a double click shows it all: %r" % Text(driver, "chart-range"))
+    driver.execute_script(
+        "const c = document.getElementById('chart'); const r = c.getBoundingClientRect();"
+        "c.dispatchEvent(new WheelEvent('wheel', {deltaY: -100, clientX: r.left + r.width / 2,"
+        " clientY: r.top + r.height / 2, bubbles: true, cancelable: true}))")
+    Painted(driver)
+    Check(Text(driver, "chart-range") != everything, "the wheel zooms: %r" % Text(driver, "chart-range"))
+    Select(driver.find_element("id", "chart-kind")).select_by_value("ratio")
+    Painted(driver)
+    Check(Address(driver) == "#.?chart=ratio", "the ratio's address: %r" % Address(driver))
+    chart.send_keys("0", Keys.END)
+    Painted(driver)
+    expected = "%.3f" % (int(root_row[2]) / int(root_row[1]))
+    Check(TipRows(driver) == [["Cmt/CL", expected]], "the ratio's last value: %s, report %s" % (TipRows(driver), expected))
 
 
 def TestPair(browser, page):
@@ -282,6 +324,7 @@ def TestTouchAndPhone(browser, page):
         x, y = left + 58 + 0.2 * (w - 68), top + h - 30
         for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
             driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        driver.execute_async_script("setTimeout(arguments[0], 400)")  # past a double tap's time
         Painted(driver)
         Check("commit=" in Address(driver), "a tap chooses a commit: %r" % Address(driver))
     finally:
@@ -320,6 +363,7 @@ def main():
         Check(re.match(r"^\d+$", root_row[0]) is not None, "report's root row: %s" % root_row)
         with headless.Browser() as browser:
             for test in [lambda: TestFirstView(browser, page, root_row), lambda: TestBandGoesIn(browser, page),
+                         lambda: TestZoomAndRatio(browser, page, root_row),
                          lambda: TestPair(browser, page), lambda: TestKeyboard(browser, page),
                          lambda: TestTouchAndPhone(browser, page)]:
                 try:

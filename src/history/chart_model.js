@@ -32,18 +32,13 @@ function SampleLine(line, timeOf, t0, t1, width) {
 // value at points[p]; the bands add up to `total`, the directory's own.
 function StackBands(model, d, points, c, limit) {
   const n = points.length;
-  const total = new Float64Array(n);
-  points.forEach((p, j) => {
-    total[j] = model.valueAt(d, p.k, c);
-  });
+  const ks = points.map((p) => p.k);
+  const total = model.valuesAt(d, ks, c, new Float64Array(n));
   const ranked = [];
   for (const child of model.childrenOf(d)) {
-    const values = new Float64Array(n);
+    const values = model.valuesAt(child, ks, c, new Float64Array(n));
     let peak = 0;
-    points.forEach((p, j) => {
-      values[j] = model.valueAt(child, p.k, c);
-      if (values[j] > peak) peak = values[j];
-    });
+    for (let j = 0; j < n; j++) if (values[j] > peak) peak = values[j];
     if (peak > 0) ranked.push({ node: child, values, peak });
   }
   ranked.sort((a, b) => b.peak - a.peak || a.node - b.node);

@@ -23,7 +23,10 @@ function TestSampleLine() {
 
 // A directory 0 with children 1..4 over commits 0..2: [node][commit] totals.
 const VALUES = [[10, 20, 30], [6, 6, 0], [3, 10, 20], [1, 3, 5], [0, 1, 5]];
-const MODEL = { valueAt: (i, k) => VALUES[i][k], childrenOf: () => [1, 2, 3, 4] };
+const MODEL = {
+  valuesAt: (i, ks, c, out) => Object.assign(out, ks.map((k) => VALUES[i][k])),
+  childrenOf: () => [1, 2, 3, 4],
+};
 const POINTS = [0, 1, 2].map((k) => ({ k, x: k }));
 
 function TestStackBands() {

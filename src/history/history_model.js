@@ -31,7 +31,7 @@ function VarintReader(base64) {
     const v = next();
     return v % 2 === 1 ? -(v + 1) / 2 : v / 2;
   };
-  return { next, signed, done: () => at === bytes.length };
+  return { next, signed, done: () => at === bytes.length, size: bytes.length };
 }
 
 function HistoryModel(data) {
@@ -89,42 +89,48 @@ function HistoryModel(data) {
   // each begins at and its version, -1 where the node is absent.
   const versionStart = new Int32Array(count + 1);
   const runStart = new Int32Array(count + 1);
-  const versionValues = [];
-  const runFromList = [];
-  const runVersionList = [];
+  const versions = VarintReader(data.versions);
+  const runs = VarintReader(data.runs);
+  // Room for as many as the bytes could hold, each number at least a byte:
+  // a version is C numbers, a run two.
+  let values = new Float64Array(versions.size);
+  let runFrom = new Int32Array(runs.size >> 1);
+  let runVersion = new Int32Array(runs.size >> 1);
   (function decode() {
-    const versions = VarintReader(data.versions);
-    const runs = VarintReader(data.runs);
     let nVersions = 0;
+    let nRuns = 0;
+    const last = new Float64Array(C);
     for (let i = 0; i < count; i++) {
       versionStart[i] = nVersions;
       const n = versions.next();
-      const values = new Array(C).fill(0);
+      if (n * C > values.length - nVersions * C) throw new Error(`the page's history has too many versions at node ${i}`);
+      last.fill(0);
       for (let v = 0; v < n; v++) {
         for (let c = 0; c < C; c++) {
-          values[c] += versions.signed();
-          versionValues.push(values[c]);
+          last[c] += versions.signed();
+          values[(nVersions + v) * C + c] = last[c];
         }
       }
       nVersions += n;
-      runStart[i] = runFromList.length;
+      runStart[i] = nRuns;
       const r = runs.next();
+      if (r > runFrom.length - nRuns) throw new Error(`the page's history has too many runs at node ${i}`);
       let from = 0;
       for (let k = 0; k < r; k++) {
         from += runs.next();
         const v = runs.next();
         if (v > n) throw new Error(`the page's history names version ${v} of node ${i}, which has ${n}`);
-        runFromList.push(from);
-        runVersionList.push(v === 0 ? -1 : versionStart[i] + v - 1);
+        runFrom[nRuns] = from;
+        runVersion[nRuns++] = v === 0 ? -1 : versionStart[i] + v - 1;
       }
     }
     versionStart[count] = nVersions;
-    runStart[count] = runFromList.length;
+    runStart[count] = nRuns;
     if (!versions.done() || !runs.done()) throw new Error("the page's history data has more than its nodes");
+    values = values.subarray(0, nVersions * C);
+    runFrom = runFrom.subarray(0, nRuns);
+    runVersion = runVersion.subarray(0, nRuns);
   })();
-  const values = Float64Array.from(versionValues);
-  const runFrom = Int32Array.from(runFromList);
-  const runVersion = Int32Array.from(runVersionList);
 
   // The version node `i` has at commit `k` (-1: absent): the last run that
   // begins at or before it.
@@ -138,6 +144,20 @@ function HistoryModel(data) {
       else hi = mid - 1;
     }
     return runVersion[lo];
+  }
+  // Counter `c` of node `i` at each of the commits `ks` into `out`, 0 where
+  // it is absent: one pass over its runs while `ks` ascend, as a chart's do.
+  function valuesAt(i, ks, c, out) {
+    const end = runStart[i + 1];
+    let r = runStart[i];
+    for (let j = 0; j < ks.length; j++) {
+      const k = ks[j];
+      if (j > 0 && k < ks[j - 1]) r = runStart[i];
+      while (r + 1 < end && runFrom[r + 1] <= k) r++;
+      const v = r < end && runFrom[r] <= k ? runVersion[r] : -1;
+      out[j] = v < 0 ? 0 : values[v * C + c];
+    }
+    return out;
   }
   const present = (i, k) => versionAt(i, k) >= 0;
   // Counter `c` of node `i` at commit `k`, 0 where the node is absent.
@@ -314,6 +334,7 @@ function HistoryModel(data) {
     present,
     versionAt,
     valueAt,
+    valuesAt,
     ratioAt,
     mapData: (k) => Object.assign(mapData(k), { k }),
     baseData,

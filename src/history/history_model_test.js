@@ -115,6 +115,13 @@ function TestValuesOverCommits() {
     assert.strictEqual(model.present(node, commit), total !== null, `node ${node} at ${commit}`);
     assert.strictEqual(model.valueAt(node, commit, 0), total === null ? 0 : total, `node ${node} at ${commit}`);
   }
+  // All at once, as the chart asks: ascending, and again from a commit back.
+  for (const ks of [[0, 1, 2, 3, 4], [1, 4], [4, 0, 3], []]) {
+    for (const node of [0, 1, 3]) {
+      const expected = ks.map((k) => model.valueAt(node, k, 0));
+      assert.deepStrictEqual(Array.from(model.valuesAt(node, ks, 0, new Float64Array(ks.length))), expected, `${node} at ${ks}`);
+    }
+  }
   assert.strictEqual(model.ratioAt(0, 4, 2, 1), 2 / 11);
   assert.ok(Number.isNaN(model.ratioAt(1, 4, 2, 1)));
 }

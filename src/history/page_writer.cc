@@ -263,7 +263,8 @@ std::string RepositoryTitle(std::string_view path) {
     cut = path.rfind('/');
     name = cut == std::string_view::npos ? path : path.substr(cut + 1);
   }
-  return std::string(name);
+  // The file system's root has no name of its own.
+  return std::string(name.empty() ? path : name);
 }
 
 std::string RepositoryTitle(git_repository* repo) {

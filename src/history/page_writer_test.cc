@@ -8,7 +8,7 @@
 namespace brindle::history {
 namespace {
 
-CommitInfo Commit(char digit, std::vector<char> parents, std::string subject) {
+CommitInfo Commit(char digit, const std::vector<char>& parents, std::string subject) {
   CommitInfo commit;
   const auto id = [](char d) {
     git_oid oid;

@@ -279,6 +279,20 @@ def TestPair(browser, page):
     ClickChart(driver, 0.3, 4, shift=True)
     Check("base=" in Address(driver) and "commit=" in Address(driver), "shift-click's pair: %r" % Address(driver))
     Check(any(c[2] != "same" for c in Cells(driver)), "the shift-click pair colours the map by its change")
+    # A drag with Shift compares its two ends, and zooms nothing.
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    Open(driver, page)
+    chart = driver.find_element("id", "chart")
+    left, top, width, height = ChartBox(driver)
+    x0, x1 = int(58 + 0.1 * (width - 68) - width / 2), int(58 + 0.6 * (width - 68) - width / 2)
+    ActionChains(driver).key_down(Keys.SHIFT).move_to_element_with_offset(chart, x0, 0).click_and_hold() \
+        .move_by_offset((x1 - x0) // 2, 0).move_by_offset(x1 - x0 - (x1 - x0) // 2, 0).release().key_up(Keys.SHIFT).perform()
+    Painted(driver)
+    found = re.match(r"^#\.\?commit=([0-9a-f]{12})&base=([0-9a-f]{12})$", Address(driver))
+    ends = sorted(LINE.index(next(c for c in LINE if c.startswith(g))) for g in found.groups()) if found else []
+    Check(len(ends) == 2 and 0 < ends[0] < ends[1] < len(LINE) - 1, "a shift-drag's pair: %r" % Address(driver))
+    Check("double click" not in Text(driver, "chart-range"), "a shift-drag zooms: %r" % Text(driver, "chart-range"))
 
 
 def TestKeyboard(browser, page):
@@ -327,6 +341,15 @@ def TestTouchAndPhone(browser, page):
         driver.execute_async_script("setTimeout(arguments[0], 400)")  # past a double tap's time
         Painted(driver)
         Check("commit=" in Address(driver), "a tap chooses a commit: %r" % Address(driver))
+        # Two fingers moved apart zoom the time in.
+        before = Text(driver, "chart-range")
+        mid, y = left + 58 + 0.5 * (w - 68), top + h / 2
+        for kind, spread in (("touchStart", 20), ("touchMove", 40), ("touchMove", 80), ("touchEnd", None)):
+            points = [] if spread is None else [{"x": mid - spread, "y": y, "id": 1}, {"x": mid + spread, "y": y, "id": 2}]
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        Painted(driver)
+        Check(Text(driver, "chart-range") != before and "double click" in Text(driver, "chart-range"),
+              "a pinch zooms: %r" % Text(driver, "chart-range"))
     finally:
         driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})

@@ -275,7 +275,16 @@ function HistoryModel(data) {
       removed.push([now.place[anchor], chain.reverse().join('/'), isDirectory(i) ? 1 : 0]
         .concat(Array.from(values.subarray(v * C, (v + 1) * C))));
     }
-    return { source: shortId(was), root, counters: counters.map((f) => f.name), before, removed };
+    return {
+      source: shortId(was),
+      root,
+      counters: counters.map((f) => f.name),
+      // What each entry holds before its counters.
+      before_fields: ['changed'],
+      removed_fields: ['anchor', 'path', 'directory'],
+      before,
+      removed,
+    };
   }
 
   const shortId = (k) => commits.id[k].slice(0, 12);

@@ -385,16 +385,10 @@ def main():
         root_row = RootRow(repo, work)
         Check(re.match(r"^\d+$", root_row[0]) is not None, "report's root row: %s" % root_row)
         with headless.Browser() as browser:
-            for test in [lambda: TestFirstView(browser, page, root_row), lambda: TestBandGoesIn(browser, page),
-                         lambda: TestZoomAndRatio(browser, page, root_row),
-                         lambda: TestPair(browser, page), lambda: TestKeyboard(browser, page),
-                         lambda: TestTouchAndPhone(browser, page)]:
-                try:
-                    test()
-                except Exception as error:  # one test's fault does not hide the others'
-                    Check(False, "%s: %s" % (type(error).__name__, str(error).splitlines()[0] if str(error) else ""))
-                errors = browser.Errors()
-                Check(errors == [], "console errors: %s" % errors)
+            headless.RunEach(browser, [
+                lambda: TestFirstView(browser, page, root_row), lambda: TestBandGoesIn(browser, page),
+                lambda: TestZoomAndRatio(browser, page, root_row), lambda: TestPair(browser, page),
+                lambda: TestKeyboard(browser, page), lambda: TestTouchAndPhone(browser, page)], Check)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

@@ -220,6 +220,8 @@ function ChartView(page) {
     paint();
     drawKeys();
     drawRange();
+    // Figures left open show what is drawn now at their place.
+    if (tipAt) view.showTip(view.pointAt(tipAt.x), tipAt.x, tipAt.y);
     box.setAttribute('aria-label', `Chart of ${model.pathOf(state.current)} over ${line.length} commits`);
   };
   view.paint = paint;
@@ -241,7 +243,9 @@ function ChartView(page) {
   view.xOfCommit = (k) => xOfTime(model.time(k));
 
   // The commit of point j and each band's value there, beside (x, y).
+  let tipAt = null; // where the figures shown were asked for
   view.showTip = function showTip(j, x, y) {
+    tipAt = { x, y };
     const k = view.points[j].k;
     const head = document.createElement('div');
     head.className = 'subject';
@@ -276,6 +280,7 @@ function ChartView(page) {
   };
   view.hideTip = () => {
     tipEl.hidden = true;
+    tipAt = null;
   };
 
   // Zooms the time axis by `factor` (below 1: in) around time t, within
@@ -354,6 +359,8 @@ function ChartView(page) {
     }
     const j = view.pointAt(d.x0);
     const k = view.points[j].k;
+    // A finger has no hover: its tap shows the figures too.
+    if (event.pointerType !== 'mouse') view.showTip(j, d.x0, d.y0);
     if (d.shift || event.shiftKey) {
       actions.choosePair(state.commit, k);
       return;

@@ -341,6 +341,8 @@ def TestTouchAndPhone(browser, page):
         driver.execute_async_script("setTimeout(arguments[0], 400)")  # past a double tap's time
         Painted(driver)
         Check("commit=" in Address(driver), "a tap chooses a commit: %r" % Address(driver))
+        rows = TipRows(driver)
+        Check(rows and rows[-1][0] == "Total of ./src", "a tap shows the figures: %s" % rows)
         # Two fingers moved apart zoom the time in.
         before = Text(driver, "chart-range")
         mid, y = left + 58 + 0.5 * (w - 68), top + h / 2

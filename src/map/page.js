@@ -58,11 +58,13 @@
     tableLater = setTimeout(table.draw, 0);
   }
   // `how`: whether the keyboard goes to the map, the rectangle it goes to
-  // (`from`, the directory left), the module a row of the table marks.
+  // (`from`, the directory left), the module a row of the table marks, and
+  // whether to draw the map again even where it shows that already (what
+  // stands above it changed height).
   function show(d, how) {
-    const { focus = false, from = -1, mark = -1 } = how || {};
+    const { focus = false, from = -1, mark = -1, again = false } = how || {};
     const moved = d !== state.current;
-    if (!moved && mark === state.marked) return;
+    if (!moved && mark === state.marked && !again) return;
     state.current = d;
     state.marked = mark;
     tip.hide();
@@ -88,13 +90,14 @@
   actions.zoomTo = function zoomTo(d, how) {
     const hash = address(d);
     if (location.hash !== hash) location.hash = hash;
-    say('');
-    show(d, how);
+    show(d, Object.assign({ again: say('') }, how));
   };
+  // Whether the message changed.
   function say(message) {
-    if (message === state.message) return;
+    if (message === state.message) return false;
     state.message = message;
     header.drawMessage();
+    return true;
   }
   // Shows what the address names, and says what of it the report lacks.
   function route() {
@@ -110,10 +113,10 @@
       if (c === undefined) said.push(`The area cannot be by "${name}", so it is by ${tree.counters[TOTAL].label}.`);
       else area = c;
     }
-    say(said.join(' '));
+    const again = say(said.join(' '));
     if (area === state.area) {
       // The mark of a row stays on its address.
-      show(found.d, { mark: found.d === state.current ? state.marked : -1 });
+      show(found.d, { mark: found.d === state.current ? state.marked : -1, again });
       return;
     }
     setAreaState(area);

@@ -493,6 +493,10 @@ def TestPhoneTable(browser, page):
                                     driver.find_elements(By.CSS_SELECTOR, "#table tbody tr.names td"))
                   if not all(line.endswith("/") for line in text.split("|")[:-1])]
         Check(broken == [], "at 390 px table paths break inside a name: %s" % broken[:3])
+        lefts = driver.execute_script(
+            "return [...document.querySelectorAll('#table tbody tr:not(.names)')]"
+            ".map(r => Math.round(r.cells[0].getBoundingClientRect().left))")
+        Check(lefts and max(lefts) < 40, "at 390 px the table's numbers start at %s" % sorted(set(lefts)))
     finally:
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
@@ -747,8 +751,13 @@ def TestBase(browser, page):
     tip = driver.find_element(By.ID, "tip").text
     Check("Status added" in tip and "\nTotal 6 +6\n" in tip, "hover on v2/fresh/f: %r" % tip)
 
-    # A click on it opens the directory it was in, where it still shows.
+    # A click on it opens the directory it was in, where it still shows;
+    # the totals are that directory's, before and after.
     ClickTitle(driver, Cell(driver, "v2/lib/net"))
+    totals = driver.execute_script(
+        "const t = document.getElementById('totals');"
+        "return [t.caption.textContent, ...[...t.tBodies[0].rows].map(r => r.cells[1].textContent)]")
+    Check(totals == ["1 module in v2/lib", "5", "12", "-7"], "the totals of v2/lib: %s" % totals)
     ActionChains(driver).move_to_element(Cell(driver, "v2/lib/net/b")).perform()
     tip = driver.find_element(By.ID, "tip").text
     Check(tip.startswith("v2/lib/net/b\n") and "Status removed" in tip and "\nTotal 7 -7\n" in tip

@@ -22,6 +22,7 @@ function ChartView(page) {
   const newest = model.time(line[line.length - 1]);
   const full = newest - first >= 60 ? [first, newest] : [first - 43200, newest + 43200];
   const view = { points: [], bands: [], full };
+  const placeOnLine = new Map(line.map((k, j) => [k, j]));
 
   const range = () => state.range || full;
   // The chart's size, read once a drawing: each read of an element's size
@@ -396,11 +397,22 @@ function ChartView(page) {
   // + and - zoom around the commit chosen, 0 shows the whole history.
   box.addEventListener('keydown', (event) => {
     const pts = view.points;
+    // The commit before or after `k` on the line, every one of them, not
+    // only those a column of pixels shows; from a commit off the line, the
+    // one the chart shows nearest to it.
     const stepTo = (k, dir) => {
-      let j = pts.findIndex((p) => p.k === k);
-      if (j < 0) j = view.pointAt(view.xOfCommit(k));
-      else j += dir;
-      return pts[Math.min(Math.max(j, 0), pts.length - 1)].k;
+      const j = placeOnLine.get(k);
+      if (j === undefined) return pts[view.pointAt(view.xOfCommit(k))].k;
+      const next = line[Math.min(Math.max(j + dir, 0), line.length - 1)];
+      // Keep it in view.
+      const t = model.time(next);
+      const [t0, t1] = range();
+      if (t < t0 || t > t1) {
+        const span = t1 - t0;
+        const a = Math.min(Math.max(t - span / 2, full[0]), full[1] - span);
+        actions.setRange([a, a + span]);
+      }
+      return next;
     };
     let handled = true;
     if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {

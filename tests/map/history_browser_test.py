@@ -311,6 +311,19 @@ def TestKeyboard(browser, page):
     chart.send_keys(Keys.SHIFT, Keys.ARROW_LEFT)
     Painted(driver)
     Check("base=" + LINE[-2][:12] in Address(driver), "Shift+Left makes a pair: %r" % Address(driver))
+    # Zoomed in on the newest days, Left goes on past the range's edge and
+    # the range follows the commit chosen.
+    Open(driver, page)
+    chart = driver.find_element("id", "chart")
+    chart.send_keys("+", "+", "+", "+")
+    for _ in range(6):
+        chart.send_keys(Keys.ARROW_LEFT)
+    Painted(driver)
+    Check(Address(driver) == "#.?commit=" + LINE[-7][:12], "six times Left: %r" % Address(driver))
+    shown = re.match(r"From (\S+) to (\S+):", Text(driver, "chart-range"))
+    day = DATES[LINE[-7]]
+    Check(shown is not None and shown.group(1) <= day <= shown.group(2),
+          "the range follows to %s: %r" % (day, Text(driver, "chart-range")))
     Open(driver, page)
     driver.execute_script("document.querySelector('#map .cell[tabindex=\"0\"]').focus()")
     first = driver.execute_script("return document.activeElement.dataset.path")
@@ -358,7 +371,7 @@ def TestTouchAndPhone(browser, page):
 
 
 def main():
-    global BRINDLE, HISTORY, HEAD, NET_COMMIT, SUBJECT_COMMIT, LINE
+    global BRINDLE, HISTORY, HEAD, NET_COMMIT, SUBJECT_COMMIT, LINE, DATES
     BRINDLE, HISTORY = (os.path.abspath(p) for p in sys.argv[1:3])
     try:
         headless.Find()
@@ -381,6 +394,9 @@ def main():
         NET_COMMIT = Rev("log", "--format=%H", "-1", "--grep=^add lib$")[0]
         SUBJECT_COMMIT = Rev("log", "--format=%H", "-1", "--fixed-strings", "--grep=" + MARKUP_SUBJECT)[0]
         LINE = list(reversed(Rev("rev-list", "--first-parent", "HEAD")))
+        DATES = dict(line.split(" ") for line in subprocess.run(
+            ["git", "-C", repo, "log", "--format=%H %cd", "--date=format-local:%Y-%m-%d"], check=True,
+            stdout=subprocess.PIPE, env=dict(os.environ, TZ="UTC")).stdout.decode().splitlines())
         page = os.path.join(work, "history.html")
         with open(page, "wb") as out:
             subprocess.run([HISTORY, "-C", repo, "--page"], check=True, stdout=out)

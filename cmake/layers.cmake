@@ -1,12 +1,15 @@
 # The program is built as one library per folder of src/, each linking only
 # the layers below it: platform at the bottom, metrics and counting on it,
-# options, and the driver, walk and channels (src/brindle) at the top.
+# options, and the driver, walk and channels (src/brindle) at the top; beside
+# them the report reader (src/report, on metrics), and brindle-map's and
+# brindle-diff's layers on it (src/map, src/diff).
 #
 # Headers are included as "<folder>/<name>.h". Each library publishes its
 # folder through an include directory of its own that holds nothing else
 # (build/include/<folder>/<folder> is a link to src/<folder>), so a target
-# sees the headers of exactly the libraries it links: an include that runs
-# up the layers, or sideways to a layer not linked, does not compile.
+# sees the headers of exactly the libraries it links, directly or through
+# another: an include that runs up the layers, or sideways to a layer not
+# linked, does not compile.
 
 # Warnings for Brindle's own targets; GoogleTest and the like keep their own.
 function(brindle_warnings target)
@@ -25,7 +28,8 @@ function(brindle_layer target)
   file(MAKE_DIRECTORY ${published})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${published}/${folder} SYMBOLIC)
   add_library(${target} STATIC ${ARG_SOURCES})
-  # The layer checks (tests/CMakeLists.txt) must name every layer.
+  # Every layer must declare its layer check (brindle_layer_check), or
+  # layers.complete fails.
   set_property(GLOBAL APPEND PROPERTY BRINDLE_LAYERS ${target})
   target_include_directories(${target} PUBLIC ${published})
   # PUBLIC: the programs, tests and benchmarks that link a layer are built

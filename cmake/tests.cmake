@@ -32,3 +32,31 @@ else()
   message(STATUS "Brindle: tests are not built: GoogleTest not found "
                  "(Debian package libgtest-dev; BRINDLE_TESTS=ON makes it required)")
 endif()
+
+# Each layer's CMakeLists names its own unit tests and layer check beside its
+# library. The layers are added before GoogleTest and the test support
+# exist, so both only record here; tests/CMakeLists.txt makes the test
+# programs and the layers.* cases from the records once every layer is in.
+
+# brindle_layer_tests(<layer> <sources>...): the test program of one layer,
+# <layer>_test, from the named files of the calling folder.
+function(brindle_layer_tests layer)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY BRINDLE_LAYER_TESTS ${layer})
+  set_property(GLOBAL PROPERTY BRINDLE_LAYER_TEST_SOURCES_${layer} ${ARGN})
+endfunction()
+
+# brindle_layer_check(<layer> SEES <headers>... BLIND <headers>...): the
+# headers the layer's code must compile with its own include path, and those
+# it must not. The first SEES header is the twin of every BLIND case: it is
+# included the same way and must compile, so that only the one include
+# decides.
+function(brindle_layer_check layer)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SEES;BLIND")
+  if(NOT ARG_SEES OR ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "brindle_layer_check(${layer} SEES <headers>... BLIND <headers>...)")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY BRINDLE_LAYER_CHECKS ${layer})
+  set_property(GLOBAL PROPERTY BRINDLE_LAYER_SEES_${layer} ${ARG_SEES})
+  set_property(GLOBAL PROPERTY BRINDLE_LAYER_BLIND_${layer} ${ARG_BLIND})
+endfunction()

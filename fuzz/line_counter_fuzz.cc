@@ -41,7 +41,7 @@ Result Count(std::string_view bytes, Sizes next) {
     at += n;
   }
   counter.Finish();
-  return Result{record, counter.InBlockComment};
+  return Result{record, counter.InBlockComment()};
 }
 
 std::string Show(const Result& r) {

@@ -31,8 +31,9 @@ tracked() { git ls-files -z "$@"; }
 case $kind in
   format)
     need clang-format clang-format
-    # The letter table is generated, and kept as its generator writes it.
-    tracked '*.cc' '*.h' '*.inc' ':!src/platform/latin-letters-posix.inc' |
+    # The generated letter table is checked too: its "clang-format off" line
+    # keeps it as its generator writes it.
+    tracked '*.cc' '*.h' '*.inc' |
       xargs -0 clang-format --dry-run -Werror
     ;;
   tidy)

@@ -93,12 +93,9 @@ while [ ${#task_of[@]} -gt 0 ]; do
   esac
 done
 
-# One closing line over every preset's ctest summary, e.g. "312 passed, 0 failed".
-passed=0 failures=0
-while read -r _ _ _ fails _ _ _ _ total; do
-  passed=$((passed + total - fails)) failures=$((failures + fails))
-done < <(cat "$logs"/*.log | grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' || true)
-echo "tests: $passed passed, $failures failed"
+# One closing line over every preset's ctest summary, the skipped tests
+# apart (tests/tally.sh), e.g. "tests: 601 passed, 0 failed, 30 skipped".
+bash tests/tally.sh "$logs"/*.log
 if [ $failed -ne 0 ]; then
   echo "tests FAILED" >&2
   exit 1

@@ -39,6 +39,10 @@ def main():
         % unicodedata.unidata_version,
         "// do not edit. One entry per code point U+%04X..U+%04X:" % (FIRST, LAST),
         "// {base letter or 0 if not a Latin letter, uppercase, accent}.",
+        # Kept one entry a line, as written here, by any clang-format run. The
+        # table runs to the end of the file, so no "on" follows: clang-format
+        # would indent that line itself, as an element of the list.
+        "// clang-format off",
     ]
     for cp in range(FIRST, LAST + 1):
         name = unicodedata.name(chr(cp), "<unassigned>")

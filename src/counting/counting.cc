@@ -79,25 +79,30 @@ void LineCounter::ReadBlock(const char* data, size_t size) {
 // The lines of a block that end in it, counted by the scan in use; returns
 // where the unfinished line begins.
 size_t LineCounter::ScanCompleteLines(const unsigned char* s, size_t n) {
-  ScanTarget target{&record_, &InBlockComment, this,
-                    [](void* context, const unsigned char* line, size_t length) {
-                      static_cast<LineCounter*>(context)->CountLineInBlock(line, length);
-                    }};
-  return CurrentScan()(s, n, target);
+  ScanTarget target{
+      &record_, this, [](void* context, const unsigned char* line, size_t length, bool inComment) {
+        return static_cast<LineCounter*>(context)->CountLineInBlock(line, length, inComment);
+      }};
+  const ScanEnd end = CurrentScan()(s, n, inBlockComment_, target);
+  inBlockComment_ = end.inBlockComment;
+  return end.unfinished;
 }
 
 // A line wholly in the block, without its line feed, that may hold markers
-// or carriage returns.
-void LineCounter::CountLineInBlock(const unsigned char* s, size_t n) {
+// or carriage returns, starting in the comment state the scan has reached;
+// returns the state the line leaves.
+bool LineCounter::CountLineInBlock(const unsigned char* s, size_t n, bool inBlockComment) {
+  inBlockComment_ = inBlockComment;
   size_t length = n;
   while (length > 0 && s[length - 1] == kCarriageReturn) --length;
   if (!FindByte(s, length, kCarriageReturn)) {
     CountLineWithoutCarriageReturn(s, length);
-    return;
+    return inBlockComment_;
   }
   lineOpen_ = true;
   FeedWithCarriageReturns(s, n);
   EndLine();
+  return inBlockComment_;
 }
 
 void LineCounter::Finish() {
@@ -117,7 +122,7 @@ void LineCounter::CountLineWithoutCarriageReturn(const unsigned char* s, size_t 
     const auto length = static_cast<int64_t>(text.size());
     record_.TotalLines += 1;
     record_.TotalChars += length;
-    if (InBlockComment) {
+    if (inBlockComment_) {
       AddPieceInComment(record_);
     } else {
       const auto* t = reinterpret_cast<const unsigned char*>(text.data());
@@ -179,7 +184,7 @@ void LineCounter::EndLine() {
   }
   if (mode_ == Mode::Open) {
     // An opened comment that does not close on its line.
-    InBlockComment = true;
+    inBlockComment_ = true;
     AddUnclosedComment(record_, lineLast_ - openStart_ + 1);
   } else {
     FinishPlainPiece();
@@ -334,14 +339,14 @@ void LineCounter::LineComment(int64_t at) {
 // any block comment, and counts as a comment when text stands before the "*/".
 void LineCounter::CloseByStarSlash(int64_t tokenStart) {
   AddClosingPiece(record_, pieceStart_ >= 0 && pieceStart_ < tokenStart);
-  InBlockComment = false;
+  inBlockComment_ = false;
   ResetPiece();
 }
 
 // A plain piece that ends at a "/*" or at the end of the line.
 void LineCounter::FinishPlainPiece() {
   if (pieceStart_ >= 0) {
-    if (InBlockComment) {
+    if (inBlockComment_) {
       AddPieceInComment(record_);
     } else if (!sawLineComment_) {
       AddPlainPiece(record_, pieceLast_ - pieceStart_ + 1, spacePairs_, terminators_);

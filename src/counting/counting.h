@@ -38,7 +38,9 @@ int64_t CountTerminators(std::string_view piece);
 // length whatever it holds.
 class LineCounter {
  public:
-  explicit LineCounter(Counters& record) : record_(record) {}
+  // A file starts outside a block comment; a test may start one inside.
+  explicit LineCounter(Counters& record, bool inBlockComment = false)
+      : record_(record), inBlockComment_(inBlockComment) {}
 
   // The next bytes of the file, in order. Carriage returns are dropped
   // wherever they stand.
@@ -46,14 +48,15 @@ class LineCounter {
   // The end of the file: a last line without a line feed still counts.
   void Finish();
 
-  // Carries from line to line within a file; a new file starts outside.
-  bool InBlockComment = false;
+  // Whether the bytes so far end inside a block comment. It carries from
+  // line to line within a file.
+  bool InBlockComment() const { return inBlockComment_; }
 
  private:
   enum class Mode { Plain, Open };
 
   size_t ScanCompleteLines(const unsigned char* s, size_t n);
-  void CountLineInBlock(const unsigned char* s, size_t n);
+  bool CountLineInBlock(const unsigned char* s, size_t n, bool inBlockComment);
   void CountLineWithoutCarriageReturn(const unsigned char* s, size_t n);
   void FeedWithCarriageReturns(const unsigned char* s, size_t n);
   void Feed(const unsigned char* s, size_t n);
@@ -67,6 +70,7 @@ class LineCounter {
   void ResetPiece();
 
   Counters& record_;
+  bool inBlockComment_;
 
   // The current line: `pos_` is the offset (carriage returns left out) of the
   // next byte to classify; up to two bytes after a "/" wait in `tail_` until

@@ -23,13 +23,12 @@ namespace {
 Counters CountBytes(std::string_view bytes, size_t block, bool inBlockBefore = false,
                     bool* inBlockAfter = nullptr) {
   Counters record;
-  LineCounter counter(record);
-  counter.InBlockComment = inBlockBefore;
+  LineCounter counter(record, inBlockBefore);
   for (size_t at = 0; at < bytes.size(); at += block) {
     counter.ReadBlock(bytes.data() + at, std::min(block, bytes.size() - at));
   }
   counter.Finish();
-  if (inBlockAfter) *inBlockAfter = counter.InBlockComment;
+  if (inBlockAfter) *inBlockAfter = counter.InBlockComment();
   return record;
 }
 

@@ -25,6 +25,10 @@ constexpr bool IsTerminator(unsigned char c) { return c == ';'; }
 
 constexpr bool IsShortPiece(int64_t length) { return length < MinCodeLength; }
 
+// The shortest a piece can be that has text on both sides of a boundary
+// between two bytes, such as the start of a chunk: one character on each.
+constexpr int64_t ShortestSplitPiece = 2;
+
 // A piece that begins with a marker and is no longer than it: it counts as
 // nothing, not even a comment.
 constexpr bool IsMarkerOnly(int64_t length) { return length <= MarkerLength; }

@@ -4,14 +4,15 @@
 
 namespace brindle {
 
-size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& target) {
+ScanEnd ScanLinesScalar(const unsigned char* s, size_t n, bool inBlockComment,
+                        const ScanTarget& target) {
   size_t start = 0;
   while (const void* lf = std::memchr(s + start, '\n', n - start)) {
     const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(lf) - s);
-    target.countLine(target.context, s + start, end - start);
+    inBlockComment = target.countLine(target.context, s + start, end - start, inBlockComment);
     start = end + 1;
   }
-  return start;
+  return ScanEnd{start, inBlockComment};
 }
 
 namespace {

@@ -45,15 +45,24 @@ ScanKind ActiveScan();
 // Where a scan puts its counts, and the line counter it hands lines to.
 struct ScanTarget {
   Counters* record;
-  bool* inBlockComment;
   void* context;
-  // Counts one line, without its line feed, that lies wholly in the block.
-  void (*countLine)(void* context, const unsigned char* line, size_t length);
+  // Counts one line, without its line feed, that lies wholly in the block
+  // and starts inside a block comment if `inBlockComment`; returns whether
+  // it ends inside one.
+  bool (*countLine)(void* context, const unsigned char* line, size_t length, bool inBlockComment);
 };
 
-// A scan counts the complete lines of s[0, n), which starts at a line start,
-// and returns where the line that the bytes leave unfinished begins.
-using ScanFunction = size_t (*)(const unsigned char* s, size_t n, const ScanTarget& target);
+// Where a scan stopped: the start of the line its bytes leave unfinished, and
+// whether the lines before it end inside a block comment.
+struct ScanEnd {
+  size_t unfinished;
+  bool inBlockComment;
+};
+
+// A scan counts the complete lines of s[0, n), which starts at a line start
+// inside a block comment if `inBlockComment`.
+using ScanFunction = ScanEnd (*)(const unsigned char* s, size_t n, bool inBlockComment,
+                                 const ScanTarget& target);
 
 // The scan in use.
 ScanFunction CurrentScan();
@@ -62,21 +71,27 @@ ScanFunction CurrentScan();
 // processor other than this one; `kind` must be available here.
 void UseScanFunction(ScanKind kind, ScanFunction scan);
 
-size_t ScanLinesScalar(const unsigned char* s, size_t n, const ScanTarget& target);
+ScanEnd ScanLinesScalar(const unsigned char* s, size_t n, bool inBlockComment,
+                        const ScanTarget& target);
 #if defined(BRINDLE_HAVE_SSE2_CHUNKS)
 // The sse2 scan, with POPCNT where the processor has it; ScanLinesSse2 is the
 // one for processors without it.
-size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target);
-size_t ScanLinesSse2Popcnt(const unsigned char* s, size_t n, const ScanTarget& target);
+ScanEnd ScanLinesSse2(const unsigned char* s, size_t n, bool inBlockComment,
+                      const ScanTarget& target);
+ScanEnd ScanLinesSse2Popcnt(const unsigned char* s, size_t n, bool inBlockComment,
+                            const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_AVX2_CHUNKS)
-size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target);
+ScanEnd ScanLinesAvx2(const unsigned char* s, size_t n, bool inBlockComment,
+                      const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_AVX512_CHUNKS)
-size_t ScanLinesAvx512(const unsigned char* s, size_t n, const ScanTarget& target);
+ScanEnd ScanLinesAvx512(const unsigned char* s, size_t n, bool inBlockComment,
+                        const ScanTarget& target);
 #endif
 #if defined(BRINDLE_HAVE_NEON_CHUNKS)
-size_t ScanLinesNeon(const unsigned char* s, size_t n, const ScanTarget& target);
+ScanEnd ScanLinesNeon(const unsigned char* s, size_t n, bool inBlockComment,
+                      const ScanTarget& target);
 #endif
 
 }  // namespace brindle

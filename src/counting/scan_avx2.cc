@@ -52,8 +52,9 @@ BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* s) {
 
 ChunkMasks ClassifyChunkAvx2(const unsigned char* s) { return avx2::Classify(s); }
 
-size_t ScanLinesAvx2(const unsigned char* s, size_t n, const ScanTarget& target) {
-  return avx2::ScanLines(s, n, target);
+ScanEnd ScanLinesAvx2(const unsigned char* s, size_t n, bool inBlockComment,
+                      const ScanTarget& target) {
+  return avx2::ScanLines(s, n, inBlockComment, target);
 }
 
 }  // namespace brindle

@@ -40,8 +40,9 @@ BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* s) {
 
 ChunkMasks ClassifyChunkAvx512(const unsigned char* s) { return avx512::Classify(s); }
 
-size_t ScanLinesAvx512(const unsigned char* s, size_t n, const ScanTarget& target) {
-  return avx512::ScanLines(s, n, target);
+ScanEnd ScanLinesAvx512(const unsigned char* s, size_t n, bool inBlockComment,
+                        const ScanTarget& target) {
+  return avx512::ScanLines(s, n, inBlockComment, target);
 }
 
 }  // namespace brindle

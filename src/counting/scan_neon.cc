@@ -67,8 +67,9 @@ BRINDLE_ALWAYS_INLINE ChunkMasks Classify(const unsigned char* s) {
 
 ChunkMasks ClassifyChunkNeon(const unsigned char* s) { return neon::Classify(s); }
 
-size_t ScanLinesNeon(const unsigned char* s, size_t n, const ScanTarget& target) {
-  return neon::ScanLines(s, n, target);
+ScanEnd ScanLinesNeon(const unsigned char* s, size_t n, bool inBlockComment,
+                      const ScanTarget& target) {
+  return neon::ScanLines(s, n, inBlockComment, target);
 }
 
 }  // namespace brindle

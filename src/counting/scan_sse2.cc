@@ -30,8 +30,9 @@ BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
 
 ChunkMasks ClassifyChunkSse2(const unsigned char* s) { return sse2::Classify(s); }
 
-size_t ScanLinesSse2(const unsigned char* s, size_t n, const ScanTarget& target) {
-  return sse2::ScanLines(s, n, target);
+ScanEnd ScanLinesSse2(const unsigned char* s, size_t n, bool inBlockComment,
+                      const ScanTarget& target) {
+  return sse2::ScanLines(s, n, inBlockComment, target);
 }
 
 }  // namespace brindle
@@ -48,8 +49,9 @@ BRINDLE_ALWAYS_INLINE uint64_t Popcount(uint64_t x) {
 
 }  // namespace sse2_popcnt
 
-size_t ScanLinesSse2Popcnt(const unsigned char* s, size_t n, const ScanTarget& target) {
-  return sse2_popcnt::ScanLines(s, n, target);
+ScanEnd ScanLinesSse2Popcnt(const unsigned char* s, size_t n, bool inBlockComment,
+                            const ScanTarget& target) {
+  return sse2_popcnt::ScanLines(s, n, inBlockComment, target);
 }
 
 }  // namespace brindle

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/temp_tree.h"
 
@@ -14,9 +14,10 @@ TEST(HomeName, OfTheReportsDirectory) {
   test::TempTree tree;
   tree.Write("project/brindle.log", "");
   tree.MakeDir("project/sub");
-  const struct {
+  struct Case {
     std::string Report, Root, Name;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {tree.At("project/brindle.log"), ".", "project"},
       {tree.At("project/sub/../brindle.log"), ".", "project"},
       {tree.At("project/brindle.log"), "src", ""},  // the report names its root
@@ -24,20 +25,13 @@ TEST(HomeName, OfTheReportsDirectory) {
       {"-", ".", ""},  // standard input is nowhere
       {"", ".", ""},
   };
+#ifndef _WIN32
+  // Wine makes no symbolic links.
+  tree.Link("here", "project");
+  cases.push_back({tree.At("here/brindle.log"), ".", "project"});  // the name behind the link
+#endif
   for (const auto& c : cases)
     EXPECT_EQ(HomeName(c.Report, c.Root), c.Name) << c.Report << " " << c.Root;
-}
-
-// The name the directory has behind a link to it.
-TEST(HomeName, ThroughALink) {
-  test::TempTree tree;
-  tree.Write("project/brindle.log", "");
-  try {
-    tree.Link("here", "project");
-  } catch (const std::runtime_error& error) {
-    GTEST_SKIP() << "no symbolic link here: " << error.what();
-  }
-  EXPECT_EQ(HomeName(tree.At("here/brindle.log"), "."), "project");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "map/page_writer.h"
 
 #include "map/page_assets.h"
+#include "map/page_base.h"
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
 #include "report/depth_first.h"
@@ -110,7 +111,7 @@ void AppendNode(std::string& out, const Node& node) {
 }  // namespace
 
 void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
-                    std::string_view base, std::string_view home) {
+                    const PageBase& base, std::string_view home) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -137,14 +138,14 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
       },
       [](int32_t) {});
   out += ']';
-  if (!base.empty()) {
+  if (base.Union != nullptr) {
     out += ",\"base\":";
-    out += base;
+    AppendPageBase(*base.Union, tree, base.Source, out);
   }
   out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base,
+void WritePage(const Tree& tree, std::string_view source, std::string& out, const PageBase& base,
                std::string_view home) {
   // The page is built once, in `out`, the template's pieces and what goes
   // in place of its markers appended in turn: the data of a large tree is
@@ -153,7 +154,11 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
   size_t room = kPageHtml.size() + kPageCss.size() + 4096;
   for (size_t k = 0; k < kPageScriptCount; ++k) room += kPageScripts[k]->size() + 1;
   for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
-  room += base.size();
+  // The change data: a node's counters on the old side, and a removed
+  // node's path from the directory it hangs on.
+  if (base.Union != nullptr) {
+    for (const change::DiffNode& node : base.Union->Nodes) room += node.Name.size() * 6 + 160;
+  }
   out.reserve(out.size() + room);
   std::string_view rest = kPageHtml;
   // Appends the template up to `marker` and passes over it; the unit test

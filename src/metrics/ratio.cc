@@ -1,5 +1,9 @@
 #include "metrics/ratio.h"
 
+#include <string_view>
+
+#include "metrics/report_format.h"
+
 namespace brindle {
 namespace {
 
@@ -147,10 +151,17 @@ Uint128 Thousandths(const Binary& value) {
   return rounded / divisor + (rounded % divisor >= divisor / 2 ? 1 : 0);
 }
 
+// The text right-aligned in the ratio column, or in full where it is wider.
+std::string RightAligned(std::string_view text) {
+  std::string field(text.size() < kRatioWidth ? kRatioWidth - text.size() : 0, ' ');
+  field.append(text);
+  return field;
+}
+
 }  // namespace
 
 std::string FormatRatio(int64_t numerator, int64_t denominator) {
-  if (denominator < 1) return "    Nan";
+  if (denominator < 1) return RightAligned("Nan");
 
   const bool negative = numerator < 0;
   // Magnitude through unsigned arithmetic, so the most negative value works.
@@ -179,10 +190,7 @@ std::string FormatRatio(int64_t numerator, int64_t denominator) {
   // A value that rounds to zero is written without a sign.
   if (negative && thousandths != 0) *--begin = '-';
 
-  const size_t width = static_cast<size_t>(end - begin);
-  std::string field(width < 7 ? 7 - width : 0, ' ');
-  field.append(begin, end);
-  return field;
+  return RightAligned(std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 
 }  // namespace brindle

@@ -8,8 +8,8 @@
 namespace brindle {
 
 // One ratio field: numerator / denominator with three decimals, right-aligned
-// in 7 characters (wider, in full, when it needs more); "    Nan" when the
-// denominator is below 1.
+// in the ratio column's kRatioWidth (7) characters (wider, in full, when it
+// needs more); "    Nan" when the denominator is below 1.
 //
 // The digits are those of the FPU's extended division stored as a double,
 // written with 17 decimals (fewer significant places from 16 up) and then

@@ -8,11 +8,10 @@
 
 #include "metrics/report_format.h"
 #include "platform/platform.h"
-#include "walk/tables.h"
 
 namespace brindle {
 
-class Channels : public ReportOutput {
+class Channels {
  public:
   // Creates (or empties) brindle.log in the working directory.
   void OpenLog();
@@ -22,7 +21,7 @@ class Channels : public ReportOutput {
   // The console first, then the same text to the log.
   void Both(std::string_view text);
   // A text that differs between the channels, such as a report row.
-  void Both(std::string_view console, std::string_view log) override;
+  void Both(std::string_view console, std::string_view log);
 
   // Writes pending console text, then pending log text; a failure throws.
   void Flush();

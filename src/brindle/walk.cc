@@ -12,7 +12,7 @@ namespace brindle {
 int64_t ScanDirectory(const Settings& settings, Channels& out) {
   ReadBuffer buffer;
   TreeSteps steps(settings, FilesToOpenAhead());
-  Tables tables(out);
+  Tables tables([&out](std::string_view console, std::string_view log) { out.Both(console, log); });
   while (std::optional<Step> next = steps.Next()) {
     Step& step = *next;
     if (step.openError && step.kind == Step::Kind::Enter) throw *step.openError;

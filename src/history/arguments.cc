@@ -1,11 +1,48 @@
 #include "history/arguments.h"
 
+#include "companion/command_line.h"
+#include "history/repository.h"
+
 namespace brindle::history {
+namespace {
+
+enum : size_t { kDir, kOutput, kThreads, kJson, kCsv, kPage, kFirstParent, kSkipMissing };
+
+const std::vector<companion::Option>& Options() {
+  static const std::vector<companion::Option> options = {
+      {"-C", nullptr, "-C DIR", "a directory",
+       "the repository DIR is in (a work tree, a bare repository or a\n"
+       "linked worktree) instead of the working directory's"},
+      {"--output", "-o", "-o FILE", "a file name",
+       "write FILE instead of standard output; report writes the\n"
+       "log's form then, with the four ratio columns"},
+      {"--threads", "-j", "-j N", "a value",
+       "read and count with N threads (default: one per core)"},
+      {"--json", nullptr, "--json", nullptr, "the history as JSON (the default)"},
+      {"--csv", nullptr, "--csv", nullptr,
+       "the root and each top-level directory, a row per commit"},
+      {"--page", nullptr, "--page", nullptr,
+       "the history as one HTML page: a directory's chart over the\n"
+       "commits beside the map of a commit (also for -o FILE.html)"},
+      {"--first-parent", nullptr, "--first-parent", nullptr,
+       "follow only the first parent of merges"},
+      {"--skip-missing", nullptr, "--skip-missing", nullptr,
+       "count the commits whose objects are all there, and mark\n"
+       "the others, instead of stopping at a missing object"},
+  };
+  return options;
+}
+
+bool ParseThreads(const std::string& text, size_t& threads) {
+  return companion::ParseCount(text, threads) && threads >= 1 && threads <= 1024;
+}
+
+}  // namespace
 
 std::string Usage() {
   return "Usage: brindle-history [-C DIR] [--json | --csv | --page] [--first-parent]\n"
-         "                       [--skip-missing] [-o FILE] [REV-RANGE...]\n"
-         "       brindle-history [-C DIR] report [-o FILE] [REV]\n"
+         "                       [--skip-missing] [-j N] [-o FILE] [REV-RANGE...]\n"
+         "       brindle-history [-C DIR] report [-j N] [-o FILE] [REV]\n"
          "Counts C and C++ sources by brindle's rules, read from a git repository's\n"
          "objects: no checkout, no files written but the output.\n"
          "\n"
@@ -13,20 +50,8 @@ std::string Usage() {
          "                  of REV (default HEAD), byte for byte\n"
          "  REV-RANGE...    the history: the counters of every commit of the range\n"
          "                  (default: every commit reachable from HEAD; A..B, ^A B)\n"
-         "\n"
-         "  -C DIR          the repository DIR is in (a work tree, a bare repository or\n"
-         "                  a linked worktree) instead of the working directory's\n"
-         "  -o FILE         write FILE instead of standard output; report writes the\n"
-         "                  log's form then, with the four ratio columns\n"
-         "  --json          the history as JSON (the default)\n"
-         "  --csv           the root and each top-level directory, a row per commit\n"
-         "  --page          the history as one HTML page: a directory's chart over the\n"
-         "                  commits beside the map of a commit (also for -o FILE.html)\n"
-         "  --first-parent  follow only the first parent of merges\n"
-         "  --skip-missing  count the commits whose objects are all there, and mark\n"
-         "                  the others, instead of stopping at a missing object\n"
-         "  --help          this text\n"
-         "  --version       the version\n"
+         "\n" +
+         companion::OptionLines(Options(), 16) +
          "\n"
          "Exit status: 0 when the output is complete, 2 on trouble (one line on\n"
          "standard error, nothing written); report exits 1 where brindle in the\n"
@@ -34,72 +59,48 @@ std::string Usage() {
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
-  bool optionsEnd = false;
-  bool positionalSeen = false;
   std::vector<std::string> historyOnly;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string value;
-    const auto takeValue = [&](const char* name, const char* longName) {
-      if (longName) {
-        const std::string prefix = std::string(longName) + "=";
-        if (a.compare(0, prefix.size(), prefix) == 0) {
-          value = a.substr(prefix.size());
-          return true;
-        }
-      }
-      if (a != name && !(longName && a == longName)) return false;
-      if (i + 1 == args.size()) {
-        error = "option " + a + " needs a value";
+  bool operandSeen = false;
+  companion::Requests requests;
+  const auto option = [&](size_t which, const std::string& value, std::string& why) {
+    switch (which) {
+      case kDir:
+        out.Dir = value;
+        if (!value.empty()) return true;
+        why = "-C needs a directory";
+        return false;
+      case kOutput:
+        out.Output = value;
+        if (!value.empty()) return true;
+        why = "-o needs a file name";
+        return false;
+      case kThreads:
+        if (ParseThreads(value, out.Threads)) return true;
+        why = "-j takes a number of threads from 1 to 1024, not " + Quoted(value);
+        return false;
+      default:
+        (which == kJson          ? out.Json
+         : which == kCsv         ? out.Csv
+         : which == kPage        ? out.Page
+         : which == kFirstParent ? out.FirstParent
+                                 : out.SkipMissing) = true;
+        historyOnly.push_back(Options()[which].Name);
         return true;
-      }
-      value = args[++i];
-      return true;
-    };
-    if (optionsEnd || a == "-" || a.empty() || a[0] != '-') {
-      // The mode is the first word, as git's commands are; after "--" a
-      // revision may be called report.
-      if (!positionalSeen && !optionsEnd && a == "report") {
-        out.mode = Arguments::Mode::Report;
-      } else {
-        out.Revisions.push_back(a);
-      }
-      positionalSeen = true;
-    } else if (a == "--") {
-      optionsEnd = true;
-    } else if (a == "--help" || a == "-h") {
-      out.Help = true;
-    } else if (a == "--version") {
-      out.Version = true;
-    } else if (a == "--json" || a == "--csv" || a == "--page" || a == "--first-parent" ||
-               a == "--skip-missing") {
-      (a == "--json"           ? out.Json
-       : a == "--csv"          ? out.Csv
-       : a == "--page"         ? out.Page
-       : a == "--first-parent" ? out.FirstParent
-                               : out.SkipMissing) = true;
-      historyOnly.push_back(a);
-    } else if (takeValue("-C", nullptr)) {
-      if (!error.empty()) return false;
-      if (value.empty()) {
-        error = "-C needs a directory";
-        return false;
-      }
-      out.Dir = value;
-    } else if (takeValue("-o", "--output")) {
-      if (!error.empty()) return false;
-      if (value.empty()) {
-        error = a + " needs a file name";
-        return false;
-      }
-      out.Output = value;
-    } else if (a.size() > 2 && a[1] != '-' && a[0] == '-' && (a[1] == 'C' || a[1] == 'o')) {
-      (a[1] == 'C' ? out.Dir : out.Output) = a.substr(2);
-    } else {
-      error = "unknown option " + a;
-      return false;
     }
-  }
+  };
+  const auto operand = [&](const std::string& word, std::string&) {
+    // The mode is the first word, as git's commands are.
+    if (!operandSeen && word == "report") {
+      out.mode = Arguments::Mode::Report;
+    } else {
+      out.Revisions.push_back(word);
+    }
+    operandSeen = true;
+    return true;
+  };
+  if (!companion::ParseCommandLine(args, Options(), option, operand, requests, error)) return false;
+  out.Help = requests.Help;
+  out.Version = requests.Version;
   if (out.Help || out.Version) return true;
   if (int{out.Json} + int{out.Csv} + int{out.Page} > 1) {
     error = "--json, --csv and --page exclude each other";

@@ -2,6 +2,7 @@
 #ifndef BRINDLE_HISTORY_ARGUMENTS_H_
 #define BRINDLE_HISTORY_ARGUMENTS_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Arguments {
   bool Page = false;  // --page, or -o FILE.html without --json or --csv
   bool FirstParent = false;
   bool SkipMissing = false;
+  size_t Threads = 0;  // -j: the threads that read and count; 0: one per usable core
   bool Help = false;
   bool Version = false;
 };

@@ -23,13 +23,11 @@ TEST(ParseArguments, Accepted) {
       {{"-C", "../repo", "report", "v1.0"}, Mode::Report, "../repo", "", {"v1.0"}},
       {{"report", "-o", "x.log", "HEAD~2", "-C", "r"}, Mode::Report, "r", "x.log", {"HEAD~2"}},
       {{"report", "--output=x.log"}, Mode::Report, ".", "x.log", {}},
-      {{"-Cr", "-ox.log", "report"}, Mode::Report, "r", "x.log", {}},
       {{"A..B", "^C", "D"}, Mode::History, ".", "", {"A..B", "^C", "D"}},
-      // Only the first word is the mode; after "--" a revision may be
-      // called report, or begin with "-".
+      // Only the first word is the mode; after "--" a revision may begin
+      // with "-".
       {{"main", "report"}, Mode::History, ".", "", {"main", "report"}},
-      {{"--", "report", "-x"}, Mode::History, ".", "", {"report", "-x"}},
-      {{"report", "--", "report"}, Mode::Report, ".", "", {"report"}},
+      {{"report", "--", "-x"}, Mode::Report, ".", "", {"-x"}},
   };
   for (const auto& c : cases) {
     Arguments a;
@@ -42,8 +40,9 @@ TEST(ParseArguments, Accepted) {
   }
   Arguments a;
   std::string error;
-  ASSERT_TRUE(ParseArguments({"--csv", "--first-parent", "--skip-missing"}, a, error));
+  ASSERT_TRUE(ParseArguments({"--csv", "--first-parent", "--skip-missing", "-j", "3"}, a, error));
   EXPECT_TRUE(a.Csv && a.FirstParent && a.SkipMissing && !a.Json);
+  EXPECT_EQ(a.Threads, 3u);
   // The page: asked for, or meant by an output named .html unless another
   // format is named; a report's output is never a page.
   const struct {
@@ -53,7 +52,7 @@ TEST(ParseArguments, Accepted) {
       {{"--page"}, true},
       {{"-o", "h.html"}, true},
       {{"-o", "h.json"}, false},
-      {{"--json", "-oh.html"}, false},
+      {{"--json", "-o", "h.html"}, false},
       {{"report", "-o", "r.html"}, false},
       {{}, false},
   };
@@ -74,10 +73,13 @@ TEST(ParseArguments, Refused) {
       {{"--json", "--csv"}, "--json, --csv and --page exclude each other"},
       {{"--page", "--json"}, "--json, --csv and --page exclude each other"},
       {{"report", "--page"}, "--page is an option of the history, not of report"},
-      {{"-C"}, "option -C needs a value"},
-      {{"report", "-o"}, "option -o needs a value"},
+      {{"-C"}, "option -C needs a directory"},
+      {{"report", "-o"}, "option -o needs a file name"},
       {{"-C", ""}, "-C needs a directory"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-j", "0"}, "-j takes a number of threads from 1 to 1024, not '0'"},
+      {{"--threads=x"}, "-j takes a number of threads from 1 to 1024, not 'x'"},
+      {{"report", "one", "two"}, "report takes one revision, not 2"},
   };
   for (const auto& c : cases) {
     Arguments a;

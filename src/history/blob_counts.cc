@@ -35,9 +35,8 @@ void CountBlob(git_odb* odb, BlobInfo& blob) {
 void CountBlobs(Workers& workers, std::vector<BlobInfo*> blobs, BlobOrder order,
                 ProgressCounts& progress) {
   if (order == BlobOrder::Id) {
-    std::sort(blobs.begin(), blobs.end(), [](const BlobInfo* a, const BlobInfo* b) {
-      return git_oid_cmp(&a->Id, &b->Id) < 0;
-    });
+    std::sort(blobs.begin(), blobs.end(),
+              [](const BlobInfo* a, const BlobInfo* b) { return git_oid_cmp(&a->Id, &b->Id) < 0; });
   }
   std::atomic<size_t> next{0};
   workers.Run([&](git_repository* repo) {

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "history/csv_writer.h"
-#include "options/options.h"
 #include "history/json_writer.h"
 #include "history/page_writer.h"
 #include "history/process.h"
@@ -16,6 +15,7 @@
 #include "history/tree_reader.h"
 #include "history/tree_rollup.h"
 #include "history/workers.h"
+#include "options/options.h"
 
 namespace brindle::history {
 namespace {
@@ -71,8 +71,7 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
     roots[i] = table.InternTree(commits[i].TreeId, made);
     if (made) fresh.push_back(roots[i]);
   }
-  Workers workers(git_repository_path(repo),
-                  options.Threads > 0 ? options.Threads : UsableCores());
+  Workers workers(git_repository_path(repo), options.Threads > 0 ? options.Threads : UsableCores());
   progress.StartPhase(1);
   ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
   times.Done("trees");
@@ -106,7 +105,8 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
     for (const MissingObject& object : missing) marks[i].MissingPaths.push_back(object.Path);
     // A link's lookup runs wherever a tree with links below is gone into,
     // which is in every commit that holds one.
-    for (const std::string& path : commitCounts.MissingLinks()) marks[i].MissingPaths.push_back(path);
+    for (const std::string& path : commitCounts.MissingLinks())
+      marks[i].MissingPaths.push_back(path);
     ++counts.CommitsDone;
   }
   series.Finish();
@@ -121,6 +121,9 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   // whole does not stay in memory.
   git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, static_cast<size_t>(64) << 20);
   git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, static_cast<size_t>(256) << 20);
+  // Every object is read once and kept in the program's own form: libgit2's
+  // cache of objects would only hold memory.
+  git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
   PhaseTimes times;
   Progress progress(options.Progress);
   std::vector<CommitInfo> commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
@@ -131,6 +134,11 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   CountCommits(repository, options, commits, progress, times, series, marks);
 
   std::string out;
+  // About what a run and a commit take as text, so the output is not
+  // copied as it grows.
+  size_t runs = 0;
+  for (const SeriesNode& node : series.Nodes()) runs += node.Runs.size() + 1;
+  out.reserve(runs * 40 + commits.size() * 200);
   if (options.Output == HistoryOptions::Format::Csv) {
     AppendHistoryCsv(out, commits, marks, series);
   } else if (options.Output == HistoryOptions::Format::Page) {

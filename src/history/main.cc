@@ -1,11 +1,12 @@
 // brindle-history: brindle's counts read from a git repository's objects.
 #include <git2.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "companion/messages.h"
 #include "history/arguments.h"
 #include "history/history.h"
 #include "history/process.h"
@@ -16,6 +17,8 @@
 namespace brindle::history {
 namespace {
 
+const companion::Program kProgram{"brindle-history", BRINDLE_VERSION, true};
+
 // Writes `text` to `path` ("-": standard output) whole, or throws Trouble.
 void Deliver(const std::string& path, const std::string& text) {
   std::string error;
@@ -24,9 +27,14 @@ void Deliver(const std::string& path, const std::string& text) {
                 ": " + error};
 }
 
+// Past this many, the threads reading one commit's blobs wait on each other
+// inside libgit2 more than they gain (the report of git/git: bench/README.md).
+constexpr size_t kMostThreads = 8;
+
 int RunReport(const Arguments& arguments, const Repository& repository) {
-  const ReportText text =
-      MakeReport(repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front());
+  const ReportText text = MakeReport(
+      repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front(),
+      arguments.Threads > 0 ? arguments.Threads : std::min<size_t>(UsableCores(), kMostThreads));
   if (arguments.Output.empty()) {
     Deliver("-", text.console);
   } else {
@@ -38,9 +46,8 @@ int RunReport(const Arguments& arguments, const Repository& repository) {
   return text.failed ? 1 : 0;
 }
 
-// The history of a range of commits. BRINDLE_HISTORY_THREADS and
-// BRINDLE_HISTORY_ORDER=id are for the benchmarks: they change how the
-// objects are read, never what is written.
+// The history of a range of commits. BRINDLE_HISTORY_ORDER=id is for the
+// benchmarks: it changes the order blobs are read in, never what is written.
 int RunHistory(const Arguments& arguments, const Repository& repository) {
   HistoryOptions options;
   options.Ranges = arguments.Revisions;
@@ -49,10 +56,9 @@ int RunHistory(const Arguments& arguments, const Repository& repository) {
                    : arguments.Page ? HistoryOptions::Format::Page
                                     : HistoryOptions::Format::Json;
   options.SkipMissing = arguments.SkipMissing;
-  if (const char* threads = std::getenv("BRINDLE_HISTORY_THREADS"))
-    options.Threads = static_cast<size_t>(std::strtoul(threads, nullptr, 10));
-  if (const char* order = std::getenv("BRINDLE_HISTORY_ORDER"))
-    options.Order = std::string(order) == "id" ? BlobOrder::Id : BlobOrder::Walk;
+  options.Threads = arguments.Threads > 0 ? arguments.Threads : UsableCores();
+  const char* order = std::getenv("BRINDLE_HISTORY_ORDER");
+  options.Order = order != nullptr && std::string(order) == "id" ? BlobOrder::Id : BlobOrder::Walk;
   options.Progress = StderrIsTerminal();
   Deliver(arguments.Output.empty() ? "-" : arguments.Output, History(repository, options));
   return 0;
@@ -83,8 +89,7 @@ int main(int argc, char** argv) {
   try {
     status = brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const brindle::history::Trouble& trouble) {
-    std::fprintf(stderr, "brindle-history: %s\n", trouble.message.c_str());
-    status = 2;
+    status = brindle::companion::Complain(brindle::history::kProgram, trouble.message, 2);
   }
   git_libgit2_shutdown();
   return status;

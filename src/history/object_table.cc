@@ -91,8 +91,7 @@ uint32_t LocalTable::InternBlob(const git_oid& id) {
 }
 
 const std::string* LocalTable::InternName(std::string_view name,
-                                          const std::vector<std::string>& patterns,
-                                          bool& source) {
+                                          const std::vector<std::string>& patterns, bool& source) {
   auto it = names_.find(name);
   if (it == names_.end()) {
     const std::string* kept = table_.InternName(name);

@@ -83,10 +83,10 @@ constexpr uint32_t kLinkBit = 0x80000000u;
 struct TreeInfo {
   git_oid Id{};
   bool Missing = false;
-  const Shape* Names = nullptr;       // null until read, and for a missing tree
-  std::vector<uint32_t> Files;        // one for each of Names->FileNames
-  std::vector<TreeInfo*> Subdirs;     // one for each of Names->DirNames; null:
-                                      // a submodule, an empty directory
+  const Shape* Names = nullptr;    // null until read, and for a missing tree
+  std::vector<uint32_t> Files;     // one for each of Names->FileNames
+  std::vector<TreeInfo*> Subdirs;  // one for each of Names->DirNames; null:
+                                   // a submodule, an empty directory
 
   // Known once every tree is read.
   bool LinksBelow = false;    // its counts depend on the commit it is in
@@ -146,7 +146,6 @@ class ObjectTable {
   Shard& ShardOf(const git_oid& id) { return shards_[id.id[sizeof(size_t)] % kShards]; }
 
   std::array<Shard, kShards> shards_;
-  std::atomic<uint64_t> seen_{0};
   std::mutex numberLock_;  // the numbers of blobs and links
   std::vector<BlobInfo*> blobsByNumber_;
   std::deque<LinkInfo> links_;

@@ -1,5 +1,6 @@
 #include "history/progress.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -11,8 +12,9 @@ constexpr auto kRedraw = std::chrono::milliseconds(250);
 
 std::string TimeLeft(double done, double total, double seconds) {
   if (done <= 0 || total <= done || seconds < 1) return "";
-  const long left = static_cast<long>(seconds * (total - done) / done + 0.5);
-  if (left >= 60) return ", " + std::to_string(left / 60) + " min " + std::to_string(left % 60) + " s left";
+  const long left = std::lround(seconds * (total - done) / done);
+  if (left >= 60)
+    return ", " + std::to_string(left / 60) + " min " + std::to_string(left % 60) + " s left";
   return ", " + std::to_string(left) + " s left";
 }
 
@@ -39,10 +41,10 @@ std::string ProgressLine(const ProgressCounts& counts, double phaseSeconds) {
               TimeLeft(static_cast<double>(blobsDone), static_cast<double>(blobs), phaseSeconds);
       break;
     default:
-      line += "commits " + std::to_string(commitsDone) + "/" + std::to_string(commits) +
-              ", trees " + std::to_string(trees) + ", blobs " + std::to_string(blobs) +
-              TimeLeft(static_cast<double>(commitsDone), static_cast<double>(commits),
-                       phaseSeconds);
+      line +=
+          "commits " + std::to_string(commitsDone) + "/" + std::to_string(commits) + ", trees " +
+          std::to_string(trees) + ", blobs " + std::to_string(blobs) +
+          TimeLeft(static_cast<double>(commitsDone), static_cast<double>(commits), phaseSeconds);
       break;
   }
   return line;

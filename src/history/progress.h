@@ -17,9 +17,9 @@ struct ProgressCounts {
   std::atomic<size_t> Commits{0};
   std::atomic<size_t> CommitsDone{0};
   std::atomic<size_t> Trees{0};
-  std::atomic<size_t> Blobs{0};       // known so far
+  std::atomic<size_t> Blobs{0};  // known so far
   std::atomic<size_t> BlobsDone{0};
-  std::atomic<int> Phase{0};          // 0 commits, 1 trees, 2 blobs, 3 series
+  std::atomic<int> Phase{0};  // 0 commits, 1 trees, 2 blobs, 3 series
 };
 
 // The line for the counts after `elapsed` seconds of their phase.

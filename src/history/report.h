@@ -3,6 +3,7 @@
 #ifndef BRINDLE_HISTORY_REPORT_H_
 #define BRINDLE_HISTORY_REPORT_H_
 
+#include <cstddef>
 #include <string>
 
 #include "history/repository.h"
@@ -17,8 +18,9 @@ struct ReportText {
   bool logCreated = true;
 };
 
-// The report of `revision`'s tree. Throws Trouble.
-ReportText MakeReport(const Repository& repository, const std::string& revision);
+// The report of `revision`'s tree, its blobs read by `threads` threads.
+// Throws Trouble.
+ReportText MakeReport(const Repository& repository, const std::string& revision, size_t threads);
 
 }  // namespace brindle::history
 

@@ -1,6 +1,10 @@
 #include "history/repository.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace brindle::history {
 
@@ -37,6 +41,14 @@ std::string GitReason() {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   }
   return reason;
+}
+
+size_t UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::string Hex(const git_oid& id) {

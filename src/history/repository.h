@@ -5,6 +5,7 @@
 
 #include <git2.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class Repository {
 // `path`: a missing object when libgit2 found none, its own reason otherwise.
 [[noreturn]] void ThrowReadFailure(int status, const git_oid& id, const std::string& path,
                                    const std::string& revision);
+
+// The cores this process may run on, as taskset or a container sets them:
+// the threads that pay.
+size_t UsableCores();
 
 // The id in its 40 hexadecimal digits.
 std::string Hex(const git_oid& id);

@@ -9,6 +9,12 @@ namespace {
 
 using report::NodeKind;
 
+bool HasLink(const uint32_t* files, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if ((files[i] & kLinkBit) != 0) return true;
+  return false;
+}
+
 bool SameRun(const Run& run, const Counters* counts) {
   if (counts == nullptr) return !run.Present;
   return run.Present && run.Counts == *counts;
@@ -90,13 +96,21 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
     } else {
       continue;  // never had a row, nor anything below it
     }
-    if (work.Before != nullptr && work.Before->Names != nullptr) {
+    // Trees of one shape: the same modules and directories, matched by
+    // place; a module whose files are the same blobs has not changed.
+    const bool sameShape = work.Before != nullptr && work.Now != nullptr &&
+                           work.Before->Names != nullptr && work.Before->Names == work.Now->Names;
+    if (!sameShape && work.Before != nullptr && work.Before->Names != nullptr) {
       for (const ModuleEntry& module : work.Before->Names->Modules)
         Absent(work.Node, NodeKind::Module, *module.Base, index);
     }
     if (sum.Files > 0) {
       const Shape& names = *work.Now->Names;
       for (const ModuleEntry& module : names.Modules) {
+        const uint32_t* files = work.Now->Files.data() + module.First;
+        if (sameShape && !HasLink(files, module.Count) &&
+            std::equal(files, files + module.Count, work.Before->Files.data() + module.First))
+          continue;
         Counters total;
         bool listed = false;
         for (uint32_t file = module.First; file < module.First + module.Count; ++file) {
@@ -106,14 +120,19 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
             listed = true;
           }
         }
-        if (listed) Set(Child(work.Node, NodeKind::Module, *module.Base), index, &total);
+        if (listed) {
+          Set(Child(work.Node, NodeKind::Module, *module.Base), index, &total);
+        } else {
+          Absent(work.Node, NodeKind::Module, *module.Base, index);
+        }
       }
     }
     // The sub-directories of both, matched by name: both lists are in the
     // walk's order.
     static const Shape kNoNames;
     static const std::vector<TreeInfo*> kNone;
-    const TreeInfo* was = work.Before != nullptr && work.Before->Names != nullptr ? work.Before : nullptr;
+    const TreeInfo* was =
+        work.Before != nullptr && work.Before->Names != nullptr ? work.Before : nullptr;
     const TreeInfo* is = work.Now != nullptr && work.Now->Names != nullptr ? work.Now : nullptr;
     const auto& oldNames = was != nullptr ? was->Names->DirNames : kNoNames.DirNames;
     const auto& nowNames = is != nullptr ? is->Names->DirNames : kNoNames.DirNames;
@@ -123,7 +142,8 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
     size_t i = 0;
     size_t j = 0;
     while (i < old.size() || j < now.size()) {
-      const int order = i == old.size()   ? 1
+      const int order = sameShape         ? 0
+                        : i == old.size() ? 1
                         : j == now.size() ? -1
                                           : CompareNames(*oldNames[i], *nowNames[j]);
       const std::string& name = order <= 0 ? *oldNames[i] : *nowNames[j];
@@ -136,6 +156,7 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
       auto found = children.find(key);
       const int32_t node = found == children.end() ? -1 : found->second;
       if (node < 0 && after == nullptr) continue;
+      if (before == after && (after == nullptr || !after->LinksBelow)) continue;
       stack.push_back({node, work.Node, &name, before, after, depth});
     }
   }

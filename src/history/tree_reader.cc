@@ -123,8 +123,7 @@ std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, Tree
     key += *name;
     key += '\0';
   }
-  info.Names =
-      table.InternShape(key, [&] { return MakeShape(files, dirs, table, patterns); });
+  info.Names = table.InternShape(key, [&] { return MakeShape(files, dirs, table, patterns); });
   std::vector<TreeInfo*> fresh;
   info.Files.reserve(info.Names->FileFrom.size());
   for (uint32_t at : info.Names->FileFrom) {

@@ -153,35 +153,35 @@ std::optional<Counters> CommitCounts::File(uint32_t file, const std::string& nam
   return blob->Counts;
 }
 
-Rollup CommitCounts::Tree(const TreeInfo* top, const std::vector<std::string>& topDir) {
-  if (!top->LinksBelow) return {top->Total, top->FilesBelow};
+Rollup CommitCounts::Tree(const TreeInfo* tree, const std::vector<std::string>& topDir) {
+  if (!tree->LinksBelow) return {tree->Total, tree->FilesBelow};
   // Only the trees with links below are gone into; the rest are rolled up.
   std::vector<std::string> dir = topDir;
-  std::vector<Frame> stack = {{top, 0}};
+  std::vector<Frame> stack = {{tree, 0}};
   std::vector<Rollup> sums(1);
   for (;;) {
     Frame& frame = stack.back();
-    const TreeInfo& tree = *frame.Tree;
+    const TreeInfo& here = *frame.Tree;
     if (frame.Next == 0) {
-      for (size_t i = 0; i < tree.Files.size(); ++i) {
-        if (std::optional<Counters> counts = File(tree.Files[i], *tree.Names->FileNames[i], dir)) {
+      for (size_t i = 0; i < here.Files.size(); ++i) {
+        if (std::optional<Counters> counts = File(here.Files[i], *here.Names->FileNames[i], dir)) {
           sums.back().Total += *counts;
           ++sums.back().Files;
         }
       }
     }
-    while (frame.Next < tree.Subdirs.size()) {
-      const TreeInfo* subdir = tree.Subdirs[frame.Next];
+    while (frame.Next < here.Subdirs.size()) {
+      const TreeInfo* subdir = here.Subdirs[frame.Next];
       if (subdir == nullptr || subdir->LinksBelow) break;
       sums.back().Total += subdir->Total;
       sums.back().Files += subdir->FilesBelow;
       ++frame.Next;
     }
-    if (frame.Next < tree.Subdirs.size()) {
+    if (frame.Next < here.Subdirs.size()) {
       const size_t at = frame.Next++;
-      const TreeInfo* subdir = tree.Subdirs[at];
+      const TreeInfo* subdir = here.Subdirs[at];
       if (subdir == nullptr) continue;
-      dir.push_back(*tree.Names->DirNames[at]);
+      dir.push_back(*here.Names->DirNames[at]);
       stack.push_back({subdir, 0});
       sums.emplace_back();
       continue;

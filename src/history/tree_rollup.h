@@ -55,7 +55,7 @@ class CommitCounts {
   // would not list it (a link to nothing, a missing blob).
   std::optional<Counters> File(uint32_t file, const std::string& name,
                                const std::vector<std::string>& dir);
-  Rollup Tree(const TreeInfo* tree, const std::vector<std::string>& dir);
+  Rollup Tree(const TreeInfo* tree, const std::vector<std::string>& topDir);
 
   const std::vector<std::string>& MissingLinks() const { return missing_; }
 

@@ -14,8 +14,8 @@ void Workers::Fail(Trouble error) {
 void Workers::Run(const std::function<void(git_repository*)>& work) {
   auto body = [&] {
     git_repository* repo = nullptr;
-    const int rc = git_repository_open_ext(&repo, gitDir_.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH,
-                                           nullptr);
+    const int rc =
+        git_repository_open_ext(&repo, gitDir_.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr);
     if (rc < 0) {
       Fail({"cannot open the repository again for a worker: " + GitReason()});
       return;

@@ -12,7 +12,7 @@ void Tables::Report(const Metrics& record) {
   std::string console;
   std::string log;
   record.Report(console, log);
-  if (!console.empty()) out_.Both(console, log);
+  if (!console.empty()) out_(console, log);
 }
 
 void Tables::Enter(std::string name) {
@@ -38,11 +38,11 @@ Metrics& Tables::File(std::string_view name) {
   if (!headed_) {
     headed_ = true;
     const std::string heading = kDirectoryHeading + path_ + kEol;
-    out_.Both(heading, heading);
+    out_(heading, heading);
     std::string console;
     std::string log;
     PrintHeader(console, log);
-    out_.Both(console, log);
+    out_(console, log);
   }
   // Modules are cut where the base name changes byte for byte.
   std::string_view base = BaseName(name);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,13 +16,9 @@
 namespace brindle {
 
 // Where the rows go: the console's form and the log's form of the same text.
-class ReportOutput {
- public:
-  virtual void Both(std::string_view console, std::string_view log) = 0;
-
- protected:
-  ~ReportOutput() = default;
-};
+// A plain function, not an interface: a virtual call is checked by the
+// sanitizer build through a pipe, which a run out of descriptors has not got.
+using ReportOutput = std::function<void(std::string_view console, std::string_view log)>;
 
 // The steps of a walk, in the report's order.
 enum class StepKind {
@@ -34,7 +31,7 @@ enum class StepKind {
 
 class Tables {
  public:
-  explicit Tables(ReportOutput& out) : out_(out) {}
+  explicit Tables(ReportOutput out) : out_(std::move(out)) {}
 
   // Takes one step of a walk (a `kind` and a `name`); `count(step, module)`
   // counts a File step's bytes into the module's record.
@@ -70,7 +67,7 @@ class Tables {
  private:
   void Report(const Metrics& record);
 
-  ReportOutput& out_;
+  ReportOutput out_;
   int64_t dirCount_ = 0;
   // The records of the directories entered and not left, and the path of the
   // innermost one with the length it had in each one above.

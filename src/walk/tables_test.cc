@@ -4,16 +4,13 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "support/counts.h"
 
 namespace brindle {
 namespace {
 
-struct Collected : ReportOutput {
-  void Both(std::string_view c, std::string_view l) override {
-    console.append(c);
-    log.append(l);
-  }
+struct Collected {
   std::string console;
   std::string log;
 };
@@ -31,7 +28,10 @@ void Count(Tables& tables, const char* name, const char* counts) {
 // interleave give rows of their own.
 TEST(Tables, TheReportOfAStreamOfSteps) {
   Collected out;
-  Tables tables(out);
+  Tables tables([&out](std::string_view console, std::string_view log) {
+    out.console.append(console);
+    out.log.append(log);
+  });
   tables.Enter(".");
   Count(tables, ".cpp", "total 1 code 1 term 1 chars 2 codechars 1");
   Count(tables, "foo.c", "total 2 blank 2");
@@ -58,15 +58,17 @@ TEST(Tables, TheReportOfAStreamOfSteps) {
             "foo                           2      0      0      2      0        0        0\r\n"
             "Foo                           1      0      1      0      0        4        0\r\n"
             "foo                           0      0      0      0      0        0        0\r\n"
-            ": Directory: ./up/deep\r\n"
-            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n"
-            "x                             5      3      1      1      3       90       60\r\n"
-            ":deep (1)                     5      3      1      1      3       90       60\r\n"
-            "\r\n"
-            ":up (1)                       5      3      1      1      3       90       60\r\n"
-            "\r\n"
-            ":. (5)                        9      4      2      3      4       96       61\r\n"
-            "\r\n");
+            ": Directory: ." +
+                std::string(1, kPathSeparator) + "up" + std::string(1, kPathSeparator) +
+                "deep\r\n"
+                ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n"
+                "x                             5      3      1      1      3       90       60\r\n"
+                ":deep (1)                     5      3      1      1      3       90       60\r\n"
+                "\r\n"
+                ":up (1)                       5      3      1      1      3       90       60\r\n"
+                "\r\n"
+                ":. (5)                        9      4      2      3      4       96       61\r\n"
+                "\r\n");
   EXPECT_NE(out.log.find("Cmt/CL"), std::string::npos);
 }
 

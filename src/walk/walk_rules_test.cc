@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace brindle {
 namespace {
 
@@ -30,9 +32,12 @@ TEST(SourceFiles, EachNameOnceInTheCollationsOrder) {
   EXPECT_EQ(SourceFiles({"?.cc", "f*"}, list), (Strings{"foo.c", "Foo.cpp", "foo.h", "x.cc"}));
 }
 
-TEST(Subdirectories, NamesWithoutADotInTheCollationsOrder) {
-  EXPECT_EQ(Subdirectories({"lib", "old.src", ".git", "Src", "src", "_a", "1"}),
-            (Strings{"_a", "1", "lib", "src", "Src"}));
+// Names with a dot are left out, the rest put in the platform's order (on
+// POSIX the collation's: _a 1 lib src Src; on Windows the listing's).
+TEST(Subdirectories, NamesWithoutADotInThePlatformsOrder) {
+  Strings kept = {"lib", "Src", "src", "_a", "1"};
+  OrderSubdirectories(kept);
+  EXPECT_EQ(Subdirectories({"lib", "old.src", ".git", "Src", "src", "_a", "1"}), kept);
 }
 
 }  // namespace

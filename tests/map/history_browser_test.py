@@ -370,6 +370,29 @@ def TestTouchAndPhone(browser, page):
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def TestMissingObjects(browser, work):
+    """A commit counted without an object it names (--skip-missing) says so
+    where the map names its commit."""
+    repo = os.path.join(work, "missing")
+    subprocess.run(["git", "init", "-q", repo], check=True, stdout=subprocess.DEVNULL)
+    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
+               GIT_COMMITTER_EMAIL="t@example.org")
+    for name in ("a.c", "b.c"):
+        with open(os.path.join(repo, name), "w") as f:
+            f.write("int %s;\n" % name[0])  # blobs of their own
+        subprocess.run(["git", "-C", repo, "add", name], check=True, env=env)
+        subprocess.run(["git", "-C", repo, "commit", "-q", "-m", name], check=True, env=env)
+    blob = subprocess.run(["git", "-C", repo, "rev-parse", "HEAD:b.c"], check=True,
+                          stdout=subprocess.PIPE).stdout.decode().strip()
+    os.remove(os.path.join(repo, ".git", "objects", blob[:2], blob[2:]))
+    page = os.path.join(work, "missing.html")
+    with open(page, "wb") as out:
+        subprocess.run([HISTORY, "-C", repo, "--skip-missing", "--page"], check=True, stdout=out)
+    Open(browser.driver, page)
+    chosen = Text(browser.driver, "chosen")
+    Check(chosen.endswith(" \u201cb.c\u201d (counted without 1 missing object)"), "missing objects said: %r" % chosen)
+
+
 def main():
     global BRINDLE, HISTORY, HEAD, NET_COMMIT, SUBJECT_COMMIT, LINE, DATES
     BRINDLE, HISTORY = (os.path.abspath(p) for p in sys.argv[1:3])
@@ -406,7 +429,8 @@ def main():
             headless.RunEach(browser, [
                 lambda: TestFirstView(browser, page, root_row), lambda: TestBandGoesIn(browser, page),
                 lambda: TestZoomAndRatio(browser, page, root_row), lambda: TestPair(browser, page),
-                lambda: TestKeyboard(browser, page), lambda: TestTouchAndPhone(browser, page)], Check)
+                lambda: TestKeyboard(browser, page), lambda: TestTouchAndPhone(browser, page),
+                lambda: TestMissingObjects(browser, work)], Check)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

@@ -314,7 +314,7 @@
   el('title').replaceChildren('History of ', PathText(model.title, '/'));
   el('summary').textContent =
     `${model.commitCount.toLocaleString('en-US')} commit${model.commitCount === 1 ? '' : 's'} from ${first} to ${newest}; ` +
-    `the chart follows the ${line.length.toLocaleString('en-US')} first parents of the newest`;
+    `the chart follows the newest commit's first parents (${line.length.toLocaleString('en-US')} commit${line.length === 1 ? '' : 's'})`;
   route();
   performance.mark('brindle-history:drawn');
 })();

@@ -393,6 +393,26 @@ def TestMissingObjects(browser, work):
     Check(chosen.endswith(" \u201cb.c\u201d (counted without 1 missing object)"), "missing objects said: %r" % chosen)
 
 
+def TestNoSources(browser, work):
+    """A history without a source file in any commit: an empty chart and
+    the map's word for a report without modules, no error."""
+    repo = os.path.join(work, "nosources")
+    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
+               GIT_COMMITTER_EMAIL="t@example.org")
+    subprocess.run(["git", "init", "-q", repo], check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(repo, "README"), "w") as f:
+        f.write("text\n")
+    subprocess.run(["git", "-C", repo, "add", "README"], check=True, env=env)
+    subprocess.run(["git", "-C", repo, "commit", "-q", "-m", "text only"], check=True, env=env)
+    page = os.path.join(work, "nosources.html")
+    with open(page, "wb") as out:
+        subprocess.run([HISTORY, "-C", repo, "--page"], check=True, stdout=out)
+    Open(browser.driver, page)
+    Check(Text(browser.driver, "nothing") == "The report holds no module.", "no sources: %r" % Text(browser.driver, "nothing"))
+    Check(Text(browser.driver, "summary").endswith("the chart follows the newest commit's first parents (1 commit)"),
+          "one commit's summary: %r" % Text(browser.driver, "summary"))
+
+
 def main():
     global BRINDLE, HISTORY, HEAD, NET_COMMIT, SUBJECT_COMMIT, LINE, DATES
     BRINDLE, HISTORY = (os.path.abspath(p) for p in sys.argv[1:3])
@@ -430,7 +450,7 @@ def main():
                 lambda: TestFirstView(browser, page, root_row), lambda: TestBandGoesIn(browser, page),
                 lambda: TestZoomAndRatio(browser, page, root_row), lambda: TestPair(browser, page),
                 lambda: TestKeyboard(browser, page), lambda: TestTouchAndPhone(browser, page),
-                lambda: TestMissingObjects(browser, work)], Check)
+                lambda: TestMissingObjects(browser, work), lambda: TestNoSources(browser, work)], Check)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

@@ -370,25 +370,36 @@ def TestTouchAndPhone(browser, page):
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def SmallHistory(work, name, files):
+    """A repository of one commit a file, each of `files` (name, text) in
+    turn; its path."""
+    repo = os.path.join(work, name)
+    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
+               GIT_COMMITTER_EMAIL="t@example.org")
+    subprocess.run(["git", "init", "-q", repo], check=True, stdout=subprocess.DEVNULL)
+    for file, text in files:
+        with open(os.path.join(repo, file), "w") as f:
+            f.write(text)
+        subprocess.run(["git", "-C", repo, "add", file], check=True, env=env)
+        subprocess.run(["git", "-C", repo, "commit", "-q", "-m", file], check=True, env=env)
+    return repo
+
+
+def PageOf(repo, *options):
+    page = repo + ".html"
+    with open(page, "wb") as out:
+        subprocess.run([HISTORY, "-C", repo, "--page"] + list(options), check=True, stdout=out)
+    return page
+
+
 def TestMissingObjects(browser, work):
     """A commit counted without an object it names (--skip-missing) says so
     where the map names its commit."""
-    repo = os.path.join(work, "missing")
-    subprocess.run(["git", "init", "-q", repo], check=True, stdout=subprocess.DEVNULL)
-    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
-               GIT_COMMITTER_EMAIL="t@example.org")
-    for name in ("a.c", "b.c"):
-        with open(os.path.join(repo, name), "w") as f:
-            f.write("int %s;\n" % name[0])  # blobs of their own
-        subprocess.run(["git", "-C", repo, "add", name], check=True, env=env)
-        subprocess.run(["git", "-C", repo, "commit", "-q", "-m", name], check=True, env=env)
+    repo = SmallHistory(work, "missing", [("a.c", "int a;\n"), ("b.c", "int b;\n")])
     blob = subprocess.run(["git", "-C", repo, "rev-parse", "HEAD:b.c"], check=True,
                           stdout=subprocess.PIPE).stdout.decode().strip()
     os.remove(os.path.join(repo, ".git", "objects", blob[:2], blob[2:]))
-    page = os.path.join(work, "missing.html")
-    with open(page, "wb") as out:
-        subprocess.run([HISTORY, "-C", repo, "--skip-missing", "--page"], check=True, stdout=out)
-    Open(browser.driver, page)
+    Open(browser.driver, PageOf(repo, "--skip-missing"))
     chosen = Text(browser.driver, "chosen")
     Check(chosen.endswith(" \u201cb.c\u201d (counted without 1 missing object)"), "missing objects said: %r" % chosen)
 
@@ -396,18 +407,7 @@ def TestMissingObjects(browser, work):
 def TestNoSources(browser, work):
     """A history without a source file in any commit: an empty chart and
     the map's word for a report without modules, no error."""
-    repo = os.path.join(work, "nosources")
-    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
-               GIT_COMMITTER_EMAIL="t@example.org")
-    subprocess.run(["git", "init", "-q", repo], check=True, stdout=subprocess.DEVNULL)
-    with open(os.path.join(repo, "README"), "w") as f:
-        f.write("text\n")
-    subprocess.run(["git", "-C", repo, "add", "README"], check=True, env=env)
-    subprocess.run(["git", "-C", repo, "commit", "-q", "-m", "text only"], check=True, env=env)
-    page = os.path.join(work, "nosources.html")
-    with open(page, "wb") as out:
-        subprocess.run([HISTORY, "-C", repo, "--page"], check=True, stdout=out)
-    Open(browser.driver, page)
+    Open(browser.driver, PageOf(SmallHistory(work, "nosources", [("README", "text\n")])))
     Check(Text(browser.driver, "nothing") == "The report holds no module.", "no sources: %r" % Text(browser.driver, "nothing"))
     Check(Text(browser.driver, "summary").endswith("the chart follows the newest commit's first parents (1 commit)"),
           "one commit's summary: %r" % Text(browser.driver, "summary"))

@@ -10,9 +10,21 @@ the modules' rows (the rows of one base name added up) must be the series'
 values at that commit. Prints one line per commit that differs; exit status
 1 if any does.
 """
+import codecs
 import json
 import re
 import sys
+
+# The JSON keeps valid UTF-8 and gives any other byte the character of its
+# value: a report's bytes read the same way compare with its names.
+codecs.register_error(
+    "byte_as_character",
+    lambda error: ("".join(chr(b) for b in error.object[error.start:error.end]), error.end),
+)
+
+
+def text(name):
+    return name.decode("utf-8", "byte_as_character")
 
 COUNTERS = 7
 ROW = re.compile(rb"^(.*?)((?: +-?[0-9]+){7})$")
@@ -41,11 +53,11 @@ def expected(tree, index):
             if child["kind"] == "module":
                 counts = value_at(child, index)
                 if counts is not None:
-                    modules[child["name"].encode("latin-1", "replace")] = counts
+                    modules[child["name"]] = counts
             else:
                 walk(child)
         if modules:
-            tables[node["path"].encode("utf-8", "surrogateescape")] = modules
+            tables[node["path"]] = modules
         summaries.append((node["name"], here))
 
     # Deep trees: the recursion limit follows the depth.
@@ -58,7 +70,7 @@ def actual(report):
     summaries, tables, table = [], {}, None
     for line in report.split(b"\r\n"):
         if line.startswith(b": Directory: "):
-            table = tables.setdefault(line[len(b": Directory: "):], {})
+            table = tables.setdefault(text(line[len(b": Directory: "):]), {})
             continue
         match = ROW.match(line)
         if not match or line.startswith(b":   ") or line.startswith(b": ==="):
@@ -71,7 +83,7 @@ def actual(report):
             continue
         # ": (N)", the files with an empty base name that open a table, and
         # a row of spaces are the module named "".
-        name = b"" if label.startswith(b": (") or not label else label
+        name = "" if label.startswith(b": (") or not label else text(label)
         if table is not None:
             sums = table.setdefault(name, [0] * COUNTERS)
             table[name] = [a + b for a, b in zip(sums, counts)]
@@ -80,7 +92,7 @@ def actual(report):
 
 def main(argv):
     global COUNTERS_NAMES
-    history = json.load(open(argv[1], encoding="utf-8", errors="surrogateescape"))
+    history = json.load(open(argv[1], encoding="utf-8"))
     COUNTERS_NAMES = history["counters"]
     index = {c["id"]: i for i, c in enumerate(history["commits"])}
     failed = 0

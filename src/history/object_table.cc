@@ -95,9 +95,10 @@ const std::string* LocalTable::InternName(std::string_view name,
   auto it = names_.find(name);
   if (it == names_.end()) {
     const std::string* kept = table_.InternName(name);
+    // Only what some pattern takes can be a source; which ones are, and
+    // their order, the walk's SourceFiles decides (FillTree).
     bool matched = false;
-    for (const std::string& pattern : patterns)
-      matched = matched || (!pattern.empty() && MatchFileSpec(*kept, pattern));
+    for (const std::string& pattern : patterns) matched = matched || MatchFileSpec(*kept, pattern);
     it = names_.emplace(*kept, Name{kept, matched}).first;
   }
   source = it->second.Source;

@@ -29,7 +29,8 @@ std::string ProgressLine(const ProgressCounts& counts, double phaseSeconds) {
   std::string line = "brindle-history: ";
   switch (counts.Phase.load()) {
     case 0:
-      line += "commits " + std::to_string(commits);
+      // The walk tells how many there are only once it has them all.
+      line += "walking the commits";
       break;
     case 1:
       line += "commits " + std::to_string(commits) + ", trees " + std::to_string(trees) +

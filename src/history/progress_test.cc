@@ -14,7 +14,7 @@ TEST(ProgressLine, EachPhaseWithTheTimeLeftWhereItIsKnown) {
     double seconds;
     const char* line;
   } cases[] = {
-      {0, 500, 0, 0, 0, 0, 0.5, "brindle-history: commits 500"},
+      {0, 0, 0, 0, 0, 0, 0.5, "brindle-history: walking the commits"},
       {1, 500, 0, 70, 300, 0, 3, "brindle-history: commits 500, trees 70, blobs 300"},
       // A quarter of the blobs in 10 s: 30 s to go.
       {2, 500, 0, 90, 400, 100, 10,

@@ -91,24 +91,23 @@ std::vector<CommitInfo> WalkRevisions(const Repository& repository,
     commits.push_back(ReadCommit(repo, id));
   }
   if (commits.empty()) throw Trouble{"the range holds no commits"};
-  if (firstParent) {
-    // Only the first parent leads on; the order must not wait for others.
-    for (CommitInfo& commit : commits)
-      if (commit.Parents.size() > 1) commit.Parents.resize(1);
-  }
-  OrderCommits(commits);
+  OrderCommits(commits, firstParent);
   return commits;
 }
 
-void OrderCommits(std::vector<CommitInfo>& commits) {
+void OrderCommits(std::vector<CommitInfo>& commits, bool firstParent) {
   std::unordered_map<git_oid, uint32_t, OidHash, OidEqual> index;
   index.reserve(commits.size());
   for (uint32_t i = 0; i < commits.size(); ++i) index.emplace(commits[i].Id, i);
   std::vector<uint32_t> waiting(commits.size(), 0);  // parents not placed yet
   std::vector<std::vector<uint32_t>> children(commits.size());
   for (uint32_t i = 0; i < commits.size(); ++i) {
-    for (const git_oid& parent : commits[i].Parents) {
-      auto it = index.find(parent);
+    const std::vector<git_oid>& parents = commits[i].Parents;
+    // Along first parents only the first leads on: the order does not wait
+    // for the others, even where they are in the range.
+    const size_t leading = firstParent ? std::min<size_t>(parents.size(), 1) : parents.size();
+    for (size_t p = 0; p < leading; ++p) {
+      auto it = index.find(parents[p]);
       if (it == index.end()) continue;
       ++waiting[i];
       children[it->second].push_back(i);

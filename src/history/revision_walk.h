@@ -29,8 +29,9 @@ struct CommitInfo {
 std::vector<CommitInfo> WalkRevisions(const Repository& repository,
                                       const std::vector<std::string>& ranges, bool firstParent);
 
-// `commits` in the order above.
-void OrderCommits(std::vector<CommitInfo>& commits);
+// `commits` in the order above; with `firstParent`, only first parents count
+// as parents.
+void OrderCommits(std::vector<CommitInfo>& commits, bool firstParent = false);
 
 }  // namespace brindle::history
 

@@ -258,6 +258,12 @@ TEST(HistoryJson, Ranges) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(CsvCommits(r.out), c.commits);
   }
+  // Along first parents the merge still names both of its parents.
+  const RunResult r = RunHistory(tree.At("repo"), {"--first-parent"});
+  EXPECT_NE(r.out.find(std::string("{\"id\":\"") + kMerge + "\",\"parents\":[\"" + kXGrows +
+                       "\",\"" + kRename + "\"]"),
+            std::string::npos)
+      << r.out;
 }
 
 // Trouble: one line, exit status 2, nothing on standard output.
@@ -282,6 +288,46 @@ TEST(HistoryJson, Trouble) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "brindle-history: " + c.message + "\n");
   }
+}
+
+// Links found again in every commit: a link to a file that goes and comes
+// back, a chain of links, one through a link to a directory to a file no
+// pattern takes (counted all the same, as the checkout's link is), and one
+// out of the tree, never followed.
+TEST(HistoryJson, LinksFollowTheirTargets) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  tree.Write("secret.c", "int secret;\n");
+  tree.MakeDir("repo");
+  SHELL(tree, tree.At("repo"), R"sh(
+set -e
+git init -q -b main
+mkdir -p src/lib
+printf 'a;\n' > src/a.c
+ln -s src/a.c inside.c
+ln -s inside.c chain.c
+ln -s src dirlink
+ln -s dirlink/lib/b.txt via.cpp
+ln -s ../secret.c outside.c
+git add -A && git commit -qm 'links to a.c; via.cpp dangles'
+printf 'b;\nb;\n' > src/lib/b.txt && git add -A && git commit -qm 'b.txt: via.cpp leads to it'
+git rm -q src/a.c && git commit -qm 'a.c goes: inside.c and chain.c dangle'
+printf 'a;\na;\na;\n' > src/a.c && git add -A && git commit -qm 'a.c again'
+)sh");
+  const RunResult r = RunHistory(tree.At("repo"), {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const size_t at = r.out.find("\n\"tree\":");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(
+      r.out.substr(at + 1),
+      R"json("tree":{"name":".","path":".","kind":"directory","runs":{"from":[0,1,2,3],"total_lines":[3,5,2,11],"code_lines":[3,5,2,11],"comment_lines":[0,0,0,0],"blank_lines":[0,0,0,0],"terminators":[3,5,2,11],"total_chars":[6,10,4,22],"code_chars":[3,5,2,11]})json"
+      R"json(,"children":[{"name":"chain","path":"./chain","kind":"module","runs":{"from":[0,2,3],"total_lines":[1,null,3],"code_lines":[1,null,3],"comment_lines":[0,null,0],"blank_lines":[0,null,0],"terminators":[1,null,3],"total_chars":[2,null,6],"code_chars":[1,null,3]}})json"
+      R"json(,{"name":"inside","path":"./inside","kind":"module","runs":{"from":[0,2,3],"total_lines":[1,null,3],"code_lines":[1,null,3],"comment_lines":[0,null,0],"blank_lines":[0,null,0],"terminators":[1,null,3],"total_chars":[2,null,6],"code_chars":[1,null,3]}})json"
+      R"json(,{"name":"via","path":"./via","kind":"module","runs":{"from":[0,1],"total_lines":[null,2],"code_lines":[null,2],"comment_lines":[null,0],"blank_lines":[null,0],"terminators":[null,2],"total_chars":[null,4],"code_chars":[null,2]}})json"
+      R"json(,{"name":"src","path":"./src","kind":"directory","runs":{"from":[0,2,3],"total_lines":[1,null,3],"code_lines":[1,null,3],"comment_lines":[0,null,0],"blank_lines":[0,null,0],"terminators":[1,null,3],"total_chars":[2,null,6],"code_chars":[1,null,3]})json"
+      R"json(,"children":[{"name":"a","path":"./src/a","kind":"module","runs":{"from":[0,2,3],"total_lines":[1,null,3],"code_lines":[1,null,3],"comment_lines":[0,null,0],"blank_lines":[0,null,0],"terminators":[1,null,3],"total_chars":[2,null,6],"code_chars":[1,null,3]}}]}]}})json"
+      "\n");
 }
 
 // A blob the repository lacks (a partial clone): the first commit that
@@ -397,22 +443,6 @@ TEST(HistoryJson, DeepChain) {
   const RunResult json = RunHistory(tree.At("repo"), {"main"});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"path\":\"./" + path + "/x\",\"kind\":\"module\""), std::string::npos);
-}
-
-// Standard output that takes nothing (a full device made here) is trouble,
-// and no part of the history is reported written.
-TEST(HistoryJson, OutputThatFails) {
-  SKIP_WITHOUT_HISTORY();
-  TempTree tree;
-  MakeHistory(tree);
-  if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
-  RunOptions options;
-  options.program = HistoryProgram();
-  options.args = {"--csv"};
-  options.stdoutPath = tree.At("full");
-  const RunResult r = RunBrindle(tree.At("repo"), options);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
 }
 
 }  // namespace

@@ -270,20 +270,23 @@ TEST(History, ReportTrouble) {
 }
 
 // Standard output that takes nothing (a full device, made here as the
-// system's is) is trouble too.
+// system's is) is trouble too, for the report and the history alike.
 TEST(History, ReportToAStandardOutputThatFails) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;
   tree.Write("repo/a.c", "a;\n");
   SHELL(tree, tree.At("repo"), "git init -q && git add -A && git commit -qm one");
   if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
-  RunOptions options;
-  options.program = HistoryProgram();
-  options.args = {"report"};
-  options.stdoutPath = tree.At("full");
-  const RunResult r = RunBrindle(tree.At("repo"), options);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
+  for (const char* mode : {"report", "--json", "--csv"}) {
+    SCOPED_TRACE(mode);
+    RunOptions options;
+    options.program = HistoryProgram();
+    options.args = {mode};
+    options.stdoutPath = tree.At("full");
+    const RunResult r = RunBrindle(tree.At("repo"), options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "history/csv_writer.h"
 #include "history/json_writer.h"
+#include "history/page_writer.h"
 #include "history/process.h"
 #include "history/progress.h"
 #include "history/revision_walk.h"
@@ -140,6 +141,8 @@ std::string History(const Repository& repository, const HistoryOptions& options)
   out.reserve(runs * 40 + commits.size() * 200);
   if (options.Output == HistoryOptions::Format::Csv) {
     AppendHistoryCsv(out, commits, marks, series);
+  } else if (options.Output == HistoryOptions::Format::Page) {
+    AppendHistoryPage(out, RepositoryTitle(repository.get()), commits, marks, series);
   } else {
     AppendHistoryJson(out, commits, marks, series);
   }

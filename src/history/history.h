@@ -17,7 +17,7 @@ namespace brindle::history {
 struct HistoryOptions {
   std::vector<std::string> Ranges;  // none: HEAD
   bool FirstParent = false;
-  enum class Format { Json, Csv } Output = Format::Json;
+  enum class Format { Json, Csv, Page } Output = Format::Json;
   bool SkipMissing = false;
   size_t Threads = 0;  // 0: every processor this process may use
   BlobOrder Order = BlobOrder::Walk;

@@ -52,7 +52,9 @@ int RunHistory(const Arguments& arguments, const Repository& repository) {
   HistoryOptions options;
   options.Ranges = arguments.Revisions;
   options.FirstParent = arguments.FirstParent;
-  options.Output = arguments.Csv ? HistoryOptions::Format::Csv : HistoryOptions::Format::Json;
+  options.Output = arguments.Csv    ? HistoryOptions::Format::Csv
+                   : arguments.Page ? HistoryOptions::Format::Page
+                                    : HistoryOptions::Format::Json;
   options.SkipMissing = arguments.SkipMissing;
   options.Threads = arguments.Threads > 0 ? arguments.Threads : UsableCores();
   const char* order = std::getenv("BRINDLE_HISTORY_ORDER");

@@ -278,15 +278,35 @@ class TempFile {
   bool armed_ = false;
 };
 
+// A regular file the user may write in a directory that refuses them a new
+// file, as `>` writes it: emptied and written through the descriptor the
+// kernel opened, so it keeps its mode and owner, but is left half written
+// if the write fails.
+bool WriteInPlace(Descriptor& out, std::string_view text, std::string& error) {
+  int failure = ::ftruncate(out.get(), 0) == 0 ? 0 : errno;
+  if (failure == 0) failure = WriteAll(out.get(), text.data(), text.size());
+  const bool closed = out.Close();
+  if (failure == 0 && !closed) failure = errno;
+  if (failure == 0) return true;
+  error = std::strerror(failure);
+  return false;
+}
+
+// Whether `code`, from making a file in a directory, says that this user
+// may not make one there, which writing an existing file does not need.
+bool DirectoryRefuses(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+
 // Writes `text` into a new file in `dir` and renames it to `name` there.
 // `like`, when given, is the file it replaces: its mode, and its owner and
 // group as far as this process may set them, are kept, so that replacing a
 // file never opens it to more users; a new file gets the mode any new file
-// gets.
+// gets. `open`, when given, is that file open for writing, written in place
+// where the directory refuses the new file.
 bool WriteAndRename(int dir, const std::string& name, std::string_view text,
-                    const struct stat* like, std::string& error) {
+                    const struct stat* like, Descriptor* open, std::string& error) {
   TempFile temp(dir);
   if (!temp.Create(name)) {
+    if (open && DirectoryRefuses(errno)) return WriteInPlace(*open, text, error);
     error = Reason();
     return false;
   }
@@ -334,13 +354,13 @@ bool WriteNewFile(const std::string& path, std::string_view text, std::string& e
     error = Reason();
     return false;
   }
-  return WriteAndRename(where.get(), name, text, nullptr, error);
+  return WriteAndRename(where.get(), name, text, nullptr, nullptr, error);
 }
 
 // The regular file open as `out` (`st` its fstat), reached by `path`, is
 // replaced. `created`: the kernel made it just now, empty, at the end of a
 // link to nothing, and it goes again if the text cannot take its place.
-bool ReplaceFile(const std::string& path, const struct stat& st, bool created,
+bool ReplaceFile(const std::string& path, Descriptor& out, const struct stat& st, bool created,
                  std::string_view text, std::string& error) {
   std::string end = path;
   if (!FollowLinks(end, error)) return false;
@@ -354,7 +374,7 @@ bool ReplaceFile(const std::string& path, const struct stat& st, bool created,
     error = "it was replaced while being opened";
     return false;
   }
-  if (WriteAndRename(where.get(), name, text, &st, error)) return true;
+  if (WriteAndRename(where.get(), name, text, &st, &out, error)) return true;
   if (created && ::fstatat(where.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       SameFile(named, st) && named.st_size == 0) {
     ::unlinkat(where.get(), name.c_str(), 0);
@@ -460,10 +480,9 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
     return false;
   }
   if (IsInput(st, inputs, error)) return false;
-  // The descriptor has told what it had to; the file is replaced, not
-  // written through it.
-  out.Reset(-1);
-  return ReplaceFile(path, st, created, text, error);
+  // The file is replaced, not written through the descriptor, unless its
+  // directory will not take the new file.
+  return ReplaceFile(path, out, st, created, text, error);
 }
 
 const char kTextLineEnd[] = "\n";

@@ -215,6 +215,67 @@ TEST(Output, WhatTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
+// A file the user may write in a directory they may not write to is
+// written as `>` writes it, in place: the same file, its mode and owner
+// kept, and nothing left beside it. What the directory refuses to make is
+// still refused, and a failed write leaves the error, not success.
+TEST(Output, WhatTheUserMayWriteInALockedDirectory) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions";
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run the program as another user";
+  TempTree tree;
+  CountTree(tree);
+  tree.Mode("", 0777);
+  tree.Mode("brindle.log", 0644);
+  const std::string page = RunProgram(tree, "brindle-map", {"-o", "-"}).out;
+  ASSERT_EQ(page.substr(0, 15), "<!DOCTYPE html>");
+  tree.Write("locked/open.html", "an old page, longer than nothing at all");
+  tree.Mode("locked/open.html", 0666);
+  tree.Write("locked/closed.html", "root's page");
+  tree.Mode("locked/closed.html", 0644);
+  tree.Mode("locked", 0755);
+  tree.Link("to-open.html", "locked/open.html");
+  ASSERT_TRUE(tree.Device("locked/full", 1, 7));
+  tree.Mode("locked/full", 0666);
+  const std::vector<std::string> names = tree.Names("locked");
+  const struct {
+    const char* target;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"locked/open.html", 0, "brindle-map: wrote locked/open.html (2 modules in 2 directories)\n",
+       ""},
+      {"to-open.html", 0, "brindle-map: wrote to-open.html (2 modules in 2 directories)\n", ""},
+      {"locked/closed.html", 1, "",
+       "brindle-map: cannot write locked/closed.html: Permission denied\n"},
+      {"locked/new.html", 1, "", "brindle-map: cannot write locked/new.html: Permission denied\n"},
+      {"locked/full", 1, "", "brindle-map: cannot write locked/full: No space left on device\n"},
+  };
+  struct stat before {};
+  ASSERT_EQ(::stat(tree.At("locked/open.html").c_str(), &before), 0);
+  for (const auto& c : cases) {
+    tree.Write("locked/open.html", "an old page, longer than nothing at all");
+    RunOptions options;
+    options.program = CompanionProgram("brindle-map");
+    options.args = {"-o", c.target, "brindle.log"};
+    options.asUnprivileged = true;
+    const RunResult r = RunBrindle(tree.path(), options);
+    EXPECT_EQ(r.status, c.status) << c.target;
+    EXPECT_EQ(r.out, c.out) << c.target;
+    EXPECT_EQ(r.err, c.err) << c.target;
+    EXPECT_EQ(tree.Read("locked/open.html"),
+              c.status == 0 ? page : "an old page, longer than nothing at all")
+        << c.target;
+    EXPECT_EQ(tree.Read("locked/closed.html"), "root's page") << c.target;
+    EXPECT_EQ(tree.Names("locked"), names) << c.target;
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(tree.At("locked/open.html").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(after.st_uid, 0u);
+}
+
 // The kernel's setting fs.NAME, 0 where it has none.
 int Protection(const std::string& name) {
   std::ifstream in("/proc/sys/fs/" + name);

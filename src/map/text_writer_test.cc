@@ -88,11 +88,11 @@ TEST(Text, ControlBytesInNames) {
   const struct {
     std::string name, shown;
   } cases[] = {
-      {"a\x1b[2Jb", "a\\x1B[2Jb"},
-      {"a\x7f", "a\\x7F"},
-      {"a\x9b[31m", "a\\x9B[31m"},
-      {"a\xc2\x9b[31m", "a\\xC2\\x9B[31m"},
-      {"\xc3\xa9t\xe9", "\xc3\xa9t\xe9"},
+      {"a\x1b[2Jb", "a\\x1B[2Jb"},           // C0
+      {"a\x7f", "a\\x7F"},                   // DEL
+      {"a\x9b[31m", "a\\x9B[31m"},           // C1, a raw byte
+      {"a\xc2\x9b[31m", "a\\xC2\\x9B[31m"},  // C1 in UTF-8
+      {"\xc3\xa9t\xe9", "\xc3\xa9t\xe9"},    // letters
   };
   for (const auto& c : cases) {
     report::Tree tree = MakeTree({{c.name + "/m", Lines(1)}}, "r");

@@ -233,8 +233,8 @@ TEST(History, ReportTrouble) {
     std::string message;
   } cases[] = {
       {"plain", {"report"}, "not a git repository: '.'"},
-      {"", {"-C", "no\nwhere", "report"}, "not a git repository: 'no\\nwhere'"},
-      {"repo", {"report", "v9\x1b[1m"}, "unknown revision 'v9\\x1b[1m'"},
+      {"", {"-C", "no\nwhere", "report"}, "not a git repository: 'no\\x0Awhere'"},
+      {"repo", {"report", "v9\x1b[1m"}, "unknown revision 'v9\\x1B[1m'"},
       {"repo", {"report", "HEAD:b.c"}, "the revision 'HEAD:b.c' is a blob, not a commit or tree"},
       {"repo", {"report", bBlob}, "the revision '" + bBlob + "' is a blob, not a commit or tree"},
       {"missing",

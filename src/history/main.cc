@@ -71,6 +71,10 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   git_libgit2_init();
+  // Each object's id checked against its bytes on every read doubles the
+  // cost of reading blobs; git's own readers leave it to fsck, and zlib's
+  // checksum still catches a damaged pack.
+  git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
   int status;
   try {
     status = brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc));

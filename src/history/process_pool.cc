@@ -1,89 +1,147 @@
 #include "history/process_pool.h"
 
+#include <linux/futex.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 
 namespace brindle::history {
 namespace {
 
-// The pages every process of the pool writes: the next item to take, then
-// one slot an item, each written by the one process that took it.
-struct Shared {
-  std::atomic<size_t> next;
-};
+// The most blobs the shared pages hold, reserved, not touched: a tree
+// with more has the rest counted by this process when the walk is done.
+constexpr size_t kCapacity = size_t{1} << 20;
+// Set in `published` when no more blobs come.
+constexpr uint32_t kClosed = uint32_t{1} << 31;
+static_assert(kCapacity < kClosed, "a count and the closed bit share one word");
+
 struct Slot {
+  git_oid id;
   Counters counts;
   bool done;
 };
-static_assert(std::atomic<size_t>::is_always_lock_free, "a lock-free counter is shared");
-static_assert(std::is_trivially_copyable_v<Counters>, "slots are plain memory");
+static_assert(std::is_trivially_copyable_v<Slot>, "slots are plain shared memory");
 
-void Work(Shared& shared, Slot* slots, size_t n,
-          const std::function<bool(size_t, Counters&)>& count) {
-  for (;;) {
-    const size_t i = shared.next.fetch_add(1);
-    if (i >= n) return;
-    Counters counts;
-    if (count(i, counts)) {
-      slots[i].counts = counts;
-      slots[i].done = true;
-    }
-  }
+void Wait(std::atomic<uint32_t>& word, uint32_t seen) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, seen, nullptr, nullptr, 0);
+}
+
+void WakeAll(std::atomic<uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr,
+          0);
 }
 
 }  // namespace
 
-std::vector<PoolResult> CountInProcesses(size_t n, size_t processes,
-                                         const std::function<bool(size_t, Counters&)>& count) {
-  std::vector<PoolResult> results(n);
-  const size_t bytes = sizeof(Shared) + n * sizeof(Slot);
-  void* pages = processes > 1 && n > 1 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                              MAP_SHARED | MAP_ANONYMOUS, -1, 0)
-                                       : MAP_FAILED;
-  if (pages == MAP_FAILED) {
-    // One process, or no shared pages to be had: this one counts them all.
-    for (size_t i = 0; i < n; ++i) results[i].done = count(i, results[i].counts);
-    return results;
-  }
-  auto* shared = new (pages) Shared{{0}};
-  auto* slots = reinterpret_cast<Slot*>(static_cast<char*>(pages) + sizeof(Shared));
-  for (size_t i = 0; i < n; ++i) new (&slots[i]) Slot{Counters(), false};
+// The pages every process of the pool shares (a new mapping: zeroes).
+struct ProcessPool::Shared {
+  std::atomic<size_t> next;          // the next blob to take
+  std::atomic<uint32_t> published;   // blobs handed over, and kClosed
+  std::atomic<uint32_t> waiting;     // helpers asleep on `published`
+  std::atomic<bool> abandon;
 
-  std::vector<pid_t> helpers;
-  for (size_t p = 1; p < processes && p < n; ++p) {
+  // kCapacity of them, after the words above.
+  Slot* Slots() { return reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + sizeof(Shared)); }
+
+  // Takes and counts blobs until none is left, or the pool is abandoned.
+  void Work(const Count& count) {
+    while (!abandon.load()) {
+      const size_t i = next.fetch_add(1);
+      for (;;) {
+        const uint32_t word = published.load();
+        if (i < (word & ~kClosed)) break;
+        if (word & kClosed) return;
+        waiting.fetch_add(1);
+        Wait(published, word);
+        waiting.fetch_sub(1);
+      }
+      Slot& slot = Slots()[i];
+      if (count(slot.id, slot.counts)) slot.done = true;
+    }
+  }
+};
+static_assert(sizeof(ProcessPool::Shared) % alignof(Slot) == 0, "the slots follow aligned");
+static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+                  sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+                  std::atomic<size_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the shared words are plain, lock-free memory");
+
+ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count)) {
+  if (processes < 2) return;
+  const size_t bytes = sizeof(Shared) + kCapacity * sizeof(Slot);
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (pages == MAP_FAILED) return;  // this process counts every blob
+  shared_ = new (pages) Shared{};
+  capacity_ = kCapacity;
+  for (size_t p = 1; p < processes; ++p) {
     const pid_t pid = fork();
-    if (pid < 0) break;  // the processes started take the rest
+    if (pid < 0) break;  // the ones started take the blobs
     if (pid == 0) {
-      // A helper ends without the parent's exit handlers and buffers: what
-      // it has to say is in the shared slots.
+      // A helper ends without this process's exit handlers and buffers:
+      // what it has to say is in the shared slots.
       int status = 0;
       try {
-        Work(*shared, slots, n, count);
+        shared_->Work(count_);
       } catch (...) {
         status = 1;
       }
       _exit(status);
     }
-    helpers.push_back(pid);
+    helpers_.push_back(pid);
   }
-  Work(*shared, slots, n, count);
-  for (pid_t pid : helpers) {
+}
+
+ProcessPool::~ProcessPool() { Stop(true); }
+
+size_t ProcessPool::Add(const git_oid& id) {
+  const size_t index = added_++;
+  if (index < capacity_) {
+    git_oid_cpy(&shared_->Slots()[index].id, &id);
+    shared_->published.store(static_cast<uint32_t>(index + 1));
+    if (shared_->waiting.load() > 0) WakeAll(shared_->published);
+  }
+  return index;
+}
+
+std::vector<PoolResult> ProcessPool::Finish() {
+  Stop(false);
+  std::vector<PoolResult> results(added_);
+  for (size_t i = 0; i < added_ && i < capacity_; ++i) {
+    const Slot& slot = shared_->Slots()[i];
+    if (slot.done) results[i] = PoolResult{slot.counts, true};
+  }
+  if (shared_) munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
+  shared_ = nullptr;
+  capacity_ = 0;
+  return results;
+}
+
+void ProcessPool::Stop(bool abandon) {
+  if (!shared_) return;
+  if (abandon) shared_->abandon.store(true);
+  shared_->published.fetch_or(kClosed);
+  WakeAll(shared_->published);
+  if (!abandon) shared_->Work(count_);
+  for (int pid : helpers_) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  // Each helper has ended: everything it wrote is here to read.
-  for (size_t i = 0; i < n; ++i) {
-    if (slots[i].done) results[i] = PoolResult{slots[i].counts, true};
+  helpers_.clear();
+  if (abandon) {
+    munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
+    shared_ = nullptr;
   }
-  munmap(pages, bytes);
-  return results;
 }
 
 }  // namespace brindle::history

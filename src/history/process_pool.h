@@ -1,8 +1,11 @@
-// Counting spread over processes forked from this one. libgit2 serves the
-// threads of one process from one cache of each pack behind one lock, where
-// they queue; processes share nothing but the pages of the pack.
+// Blobs counted by processes forked from this one while the walk goes on.
+// libgit2 serves the threads of one process from one cache of each pack
+// behind one lock, where they queue; processes share nothing but the
+// pages of the pack and the few pages that hand them their work.
 #ifndef BRINDLE_HISTORY_PROCESS_POOL_H_
 #define BRINDLE_HISTORY_PROCESS_POOL_H_
+
+#include <git2.h>
 
 #include <cstddef>
 #include <functional>
@@ -12,20 +15,47 @@
 
 namespace brindle::history {
 
-// One item's result: its counters, if it was counted.
+// One blob's result: its counters, if it was counted.
 struct PoolResult {
   Counters counts;
   bool done = false;
 };
 
-// Calls `count(i, counters)` for every i in [0, n), in this process and in
-// up to `processes - 1` helpers forked from it, each taking the next item
-// not yet taken. `count` returns false where it cannot count the item; that
-// item, like any a helper left unfinished (it failed, was killed, or could
-// not be started), is left not done, for the caller to count itself and
-// report why it could not. Call it while this process runs one thread.
-std::vector<PoolResult> CountInProcesses(size_t n, size_t processes,
-                                         const std::function<bool(size_t, Counters&)>& count);
+class ProcessPool {
+ public:
+  // Returns false where the blob cannot be read.
+  using Count = std::function<bool(const git_oid&, Counters&)>;
+
+  // Starts up to `processes - 1` helpers, forked now: create it while this
+  // process runs one thread, with `count` ready to serve them.
+  ProcessPool(size_t processes, Count count);
+  // Helpers still at work (the walk ended in trouble) stop at their blob.
+  ~ProcessPool();
+  ProcessPool(const ProcessPool&) = delete;
+  ProcessPool& operator=(const ProcessPool&) = delete;
+
+  // Hands the blob to the helpers; its results are at the index returned.
+  size_t Add(const git_oid& id);
+
+  // Every blob counted, this process helping. A blob not done is one that
+  // could not be read, or one a helper left unfinished (it failed, was
+  // killed, or the shared pages were full or not to be had): the caller
+  // counts it itself and reports why it could not.
+  std::vector<PoolResult> Finish();
+
+ private:
+ public:
+  struct Shared;  // the pages the processes share
+
+ private:
+  void Stop(bool abandon);
+
+  Count count_;
+  Shared* shared_ = nullptr;
+  size_t capacity_ = 0;
+  size_t added_ = 0;
+  std::vector<int> helpers_;  // their process ids
+};
 
 }  // namespace brindle::history
 

@@ -97,26 +97,25 @@ ReportText MakeReport(const Repository& repository, const std::string& revision,
   const std::string banner = Title(BRINDLE_VERSION) + kEol + kCredit + kEol + kEol;
   text.console = kEol + banner + kHomeDirectory + "." + kEol + kEol;
   text.log = banner + kHomeDirectory + "." + kEol + kEol;
-  // The walk first, then its distinct blobs counted side by side, then the
-  // tables in the walk's order.
+  // The walk, its distinct blobs counted meanwhile by other processes, then
+  // the tables in the walk's order.
   std::vector<GitStep> walk;
-  std::vector<size_t> blobOf;  // per File step, the index of its blob
-  std::vector<git_oid> blobs;
+  std::vector<size_t> blobOf;  // per File step, the index of its blob's counts
   std::unordered_map<std::string, size_t> seen;
+  ProcessPool pool(threads, [&repository](const git_oid& id, Counters& out) {
+    return CountBlob(repository.get(), id, out) == 0;
+  });
   GitTreeSteps steps(reader, rootId, DefaultFileSpecs());
   while (std::optional<GitStep> step = steps.Next()) {
     if (step->kind == StepKind::File) {
       const std::string key(reinterpret_cast<const char*>(step->blob.id), sizeof step->blob.id);
-      const auto found = seen.emplace(key, blobs.size());
-      if (found.second) blobs.push_back(step->blob);
+      const auto found = seen.emplace(key, seen.size());
+      if (found.second) pool.Add(step->blob);
       blobOf.push_back(found.first->second);
     }
     walk.push_back(std::move(*step));
   }
-  std::vector<PoolResult> counts =
-      CountInProcesses(blobs.size(), threads, [&](size_t i, Counters& out) {
-        return CountBlob(repository.get(), blobs[i], out) == 0;
-      });
+  std::vector<PoolResult> counts = pool.Finish();
 
   Tables tables([&text](std::string_view console, std::string_view log) {
     text.console.append(console);

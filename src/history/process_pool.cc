@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <type_traits>
+#include <vector>
 
 namespace brindle::history {
 namespace {
@@ -27,9 +27,16 @@ static_assert(kCapacity < kClosed, "a count and the closed bit share one word");
 struct Slot {
   git_oid id;
   Counters counts;
-  bool done;
+  // Set once `counts` is written: a helper whose own helper was killed may
+  // still be writing when this process reads.
+  std::atomic<bool> done;
 };
-static_assert(std::is_trivially_copyable_v<Slot>, "slots are plain shared memory");
+
+void Reap(pid_t pid) {
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
 
 void Wait(std::atomic<uint32_t>& word, uint32_t seen) {
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, seen, nullptr, nullptr, 0);
@@ -65,7 +72,7 @@ struct ProcessPool::Shared {
         waiting.fetch_sub(1);
       }
       Slot& slot = Slots()[i];
-      if (count(slot.id, slot.counts)) slot.done = true;
+      if (count(slot.id, slot.counts)) slot.done.store(true, std::memory_order_release);
     }
   }
 };
@@ -83,22 +90,34 @@ ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count
   if (pages == MAP_FAILED) return;  // this process counts every blob
   shared_ = new (pages) Shared{};
   capacity_ = kCapacity;
-  for (size_t p = 1; p < processes; ++p) {
+  // This process starts one helper, which starts the others: each start
+  // copies this process's page tables, time the walk needs.
+  const pid_t first = fork();
+  if (first < 0) return;  // this process counts every blob
+  if (first > 0) {
+    helper_ = first;
+    return;
+  }
+  std::vector<pid_t> others;
+  for (size_t p = 2; p < processes; ++p) {
     const pid_t pid = fork();
     if (pid < 0) break;  // the ones started take the blobs
     if (pid == 0) {
-      // A helper ends without this process's exit handlers and buffers:
-      // what it has to say is in the shared slots.
-      int status = 0;
-      try {
-        shared_->Work(count_);
-      } catch (...) {
-        status = 1;
-      }
-      _exit(status);
+      others.clear();
+      break;
     }
-    helpers_.push_back(pid);
+    others.push_back(pid);
   }
+  // A helper ends without this process's exit handlers and buffers: what
+  // it has to say is in the shared slots. The first one ends after its own.
+  int status = 0;
+  try {
+    shared_->Work(count_);
+  } catch (...) {
+    status = 1;
+  }
+  for (pid_t pid : others) Reap(pid);
+  _exit(status);
 }
 
 ProcessPool::~ProcessPool() { Stop(true); }
@@ -106,7 +125,7 @@ ProcessPool::~ProcessPool() { Stop(true); }
 size_t ProcessPool::Add(const git_oid& id) {
   const size_t index = added_++;
   if (index < capacity_) {
-    git_oid_cpy(&shared_->Slots()[index].id, &id);
+    git_oid_cpy(&(new (&shared_->Slots()[index]) Slot{})->id, &id);
     shared_->published.store(static_cast<uint32_t>(index + 1));
     if (shared_->waiting.load() > 0) WakeAll(shared_->published);
   }
@@ -118,7 +137,7 @@ std::vector<PoolResult> ProcessPool::Finish() {
   std::vector<PoolResult> results(added_);
   for (size_t i = 0; i < added_ && i < capacity_; ++i) {
     const Slot& slot = shared_->Slots()[i];
-    if (slot.done) results[i] = PoolResult{slot.counts, true};
+    if (slot.done.load(std::memory_order_acquire)) results[i] = PoolResult{slot.counts, true};
   }
   if (shared_) munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
   shared_ = nullptr;
@@ -132,12 +151,8 @@ void ProcessPool::Stop(bool abandon) {
   shared_->published.fetch_or(kClosed);
   WakeAll(shared_->published);
   if (!abandon) shared_->Work(count_);
-  for (int pid : helpers_) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  helpers_.clear();
+  if (helper_ > 0) Reap(helper_);
+  helper_ = 0;
   if (abandon) {
     munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
     shared_ = nullptr;

@@ -54,7 +54,7 @@ class ProcessPool {
   Shared* shared_ = nullptr;
   size_t capacity_ = 0;
   size_t added_ = 0;
-  std::vector<int> helpers_;  // their process ids
+  int helper_ = 0;  // the process id of the first helper, which reaps the others
 };
 
 }  // namespace brindle::history

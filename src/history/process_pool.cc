@@ -1,5 +1,6 @@
 #include "history/process_pool.h"
 
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -90,14 +91,26 @@ ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count
   if (pages == MAP_FAILED) return;  // this process counts every blob
   shared_ = new (pages) Shared{};
   capacity_ = kCapacity;
+  // Every helper holds the writing end of `done` until it has counted its
+  // last blob, and the system closes it for one that dies: the end of file
+  // there tells that the slots are final, without waiting for the helpers
+  // to end.
+  int done[2];
+  if (pipe2(done, O_CLOEXEC) < 0) return;  // this process counts every blob
   // This process starts one helper, which starts the others: each start
   // copies this process's page tables, time the walk needs.
   const pid_t first = fork();
-  if (first < 0) return;  // this process counts every blob
-  if (first > 0) {
-    helper_ = first;
+  if (first != 0) {
+    close(done[1]);
+    if (first < 0) {
+      close(done[0]);  // this process counts every blob
+    } else {
+      helper_ = first;
+      done_ = done[0];
+    }
     return;
   }
+  close(done[0]);
   std::vector<pid_t> others;
   for (size_t p = 2; p < processes; ++p) {
     const pid_t pid = fork();
@@ -109,18 +122,23 @@ ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count
     others.push_back(pid);
   }
   // A helper ends without this process's exit handlers and buffers: what
-  // it has to say is in the shared slots. The first one ends after its own.
+  // it has to say is in the shared slots. The first one reaps the others.
   int status = 0;
   try {
     shared_->Work(count_);
   } catch (...) {
     status = 1;
   }
+  close(done[1]);
   for (pid_t pid : others) Reap(pid);
   _exit(status);
 }
 
-ProcessPool::~ProcessPool() { Stop(true); }
+ProcessPool::~ProcessPool() {
+  Stop(true);
+  if (helper_ > 0) Reap(helper_);
+  if (shared_) munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
+}
 
 size_t ProcessPool::Add(const git_oid& id) {
   const size_t index = added_++;
@@ -139,23 +157,24 @@ std::vector<PoolResult> ProcessPool::Finish() {
     const Slot& slot = shared_->Slots()[i];
     if (slot.done.load(std::memory_order_acquire)) results[i] = PoolResult{slot.counts, true};
   }
-  if (shared_) munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
-  shared_ = nullptr;
-  capacity_ = 0;
   return results;
 }
 
 void ProcessPool::Stop(bool abandon) {
-  if (!shared_) return;
+  if (!shared_ || stopped_) return;
+  stopped_ = true;
   if (abandon) shared_->abandon.store(true);
   shared_->published.fetch_or(kClosed);
   WakeAll(shared_->published);
   if (!abandon) shared_->Work(count_);
-  if (helper_ > 0) Reap(helper_);
-  helper_ = 0;
-  if (abandon) {
-    munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
-    shared_ = nullptr;
+  if (done_ >= 0) {
+    for (;;) {
+      char byte;
+      const ssize_t got = read(done_, &byte, 1);
+      if (got == 0 || (got < 0 && errno != EINTR)) break;
+    }
+    close(done_);
+    done_ = -1;
   }
 }
 

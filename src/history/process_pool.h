@@ -29,7 +29,8 @@ class ProcessPool {
   // Starts up to `processes - 1` helpers, forked now: create it while this
   // process runs one thread, with `count` ready to serve them.
   ProcessPool(size_t processes, Count count);
-  // Helpers still at work (the walk ended in trouble) stop at their blob.
+  // Helpers still at work (the walk ended in trouble) stop at their blob;
+  // the first helper is reaped, which reaps the others.
   ~ProcessPool();
   ProcessPool(const ProcessPool&) = delete;
   ProcessPool& operator=(const ProcessPool&) = delete;
@@ -54,7 +55,9 @@ class ProcessPool {
   Shared* shared_ = nullptr;
   size_t capacity_ = 0;
   size_t added_ = 0;
-  int helper_ = 0;  // the process id of the first helper, which reaps the others
+  int helper_ = 0;  // the process id of the first helper
+  int done_ = -1;   // the reading end of the pipe the helpers close when done
+  bool stopped_ = false;
 };
 
 }  // namespace brindle::history

@@ -24,8 +24,8 @@ void Deliver(const std::string& path, const std::string& text) {
                 ": " + error};
 }
 
-// Past this many, the threads reading one commit's blobs wait on each other
-// inside libgit2 more than they gain (the report of git/git: bench/README.md).
+// Past this many, the processes counting one commit's blobs gain nothing
+// measurable on the report of git/git (bench/README.md).
 constexpr size_t kMostThreads = 8;
 
 int RunReport(const Arguments& arguments, const Repository& repository) {
@@ -71,9 +71,9 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   git_libgit2_init();
-  // Each object's id checked against its bytes on every read doubles the
-  // cost of reading blobs; git's own readers leave it to fsck, and zlib's
-  // checksum still catches a damaged pack.
+  // Hashing every object read again to check it against its id took a
+  // third of the time of reading a commit's blobs; git's own readers leave
+  // that to fsck, and zlib's checksum still catches a damaged pack.
   git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
   int status;
   try {

@@ -86,8 +86,8 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   git_libgit2_init();
   // Hashing every object read again to check it against its id took a
-  // third of the time of reading a commit's blobs; git's own readers leave
-  // that to fsck, and zlib's checksum still catches a damaged pack.
+  // quarter of the time of reading a commit's blobs; git's own readers
+  // leave that to fsck, and zlib's checksum still catches a damaged pack.
   git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
   int status;
   try {

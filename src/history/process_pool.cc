@@ -44,17 +44,16 @@ void Wait(std::atomic<uint32_t>& word, uint32_t seen) {
 }
 
 void WakeAll(std::atomic<uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr,
-          0);
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 }  // namespace
 
 // The pages every process of the pool shares (a new mapping: zeroes).
 struct ProcessPool::Shared {
-  std::atomic<size_t> next;          // the next blob to take
-  std::atomic<uint32_t> published;   // blobs handed over, and kClosed
-  std::atomic<uint32_t> waiting;     // helpers asleep on `published`
+  std::atomic<size_t> next;         // the next blob to take
+  std::atomic<uint32_t> published;  // blobs handed over, and kClosed
+  std::atomic<uint32_t> waiting;    // helpers asleep on `published`
   std::atomic<bool> abandon;
 
   // kCapacity of them, after the words above.
@@ -80,7 +79,8 @@ struct ProcessPool::Shared {
 static_assert(sizeof(ProcessPool::Shared) % alignof(Slot) == 0, "the slots follow aligned");
 static_assert(std::atomic<uint32_t>::is_always_lock_free &&
                   sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
-                  std::atomic<size_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+                  std::atomic<size_t>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
               "the shared words are plain, lock-free memory");
 
 ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count)) {

@@ -46,7 +46,7 @@ TEST_F(ProcessPoolTest, CountsEachBlobOnceOrLeavesItToTheCaller) {
     size_t unreadable;  // a blob count returns false for (none: blobs)
     size_t fatal;       // a blob whose helper is killed (none: blobs)
   } cases[] = {
-      {1, 40, 40, 40}, {2, 0, 0, 0}, {2, 1, 1, 1},    {2, 300, 300, 300},
+      {1, 40, 40, 40},    {2, 0, 0, 0},      {2, 1, 1, 1},       {2, 300, 300, 300},
       {5, 300, 300, 300}, {5, 300, 17, 300}, {3, 300, 300, 120}, {16, 3, 3, 3},
   };
   for (const auto& c : cases) {

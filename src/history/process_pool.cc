@@ -28,9 +28,7 @@ static_assert(kCapacity < kClosed, "a count and the closed bit share one word");
 struct Slot {
   git_oid id;
   Counters counts;
-  // Set once `counts` is written: a helper whose own helper was killed may
-  // still be writing when this process reads.
-  std::atomic<bool> done;
+  std::atomic<bool> done;  // set once `counts` is written
 };
 
 void Reap(pid_t pid) {

@@ -44,8 +44,6 @@ class ProcessPool {
   // counts it itself and reports why it could not.
   std::vector<PoolResult> Finish();
 
- private:
- public:
   struct Shared;  // the pages the processes share
 
  private:

@@ -10,6 +10,8 @@
 #   BRINDLE_BENCH_ROUNDS  rounds (default: 9)
 #   BRINDLE_BENCH_RUNS    runs of each program in a round (default: 5)
 #   BRINDLE_BENCH_CPUS    the cores both are pinned to (default: 0-7)
+#   BRINDLE_BENCH_BASELINE  another brindle-history (an earlier build) timed in
+#                         the same rounds, for a ratio of the two side by side
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +20,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${BRINDLE_BENCH_ROUNDS:-9}
 runs=${BRINDLE_BENCH_RUNS:-5}
 cpus=${BRINDLE_BENCH_CPUS:-0-7}
+baseline=${BRINDLE_BENCH_BASELINE:-}
 # shellcheck source=bench/history_build.sh
 . "$top/bench/history_build.sh"
 pin=()
@@ -42,14 +45,25 @@ for repo in "$@"; do
   "${pin[@]}" "$build/brindle-history" -C "$repo" report >"$work/history.out"
   cmp -s "$work/brindle.out" "$work/history.out" ||
     { echo "history_report.sh: the reports of $repo differ" >&2; exit 1; }
+  programs=(brindle history)
+  if [ -n "$baseline" ]; then
+    "${pin[@]}" "$baseline" -C "$repo" report | cmp -s - "$work/brindle.out" ||
+      { echo "history_report.sh: $baseline's report of $repo differs" >&2; exit 1; }
+    programs+=(baseline)
+  fi
   : >"$work/times"
   for ((round = 1; round <= rounds; round++)); do
-    order=(brindle history)
-    [ $((round % 2)) = 0 ] && order=(history brindle)
+    # Each round starts with another of them, in turn.
+    order=()
+    for ((i = 0; i < ${#programs[@]}; i++)); do
+      order+=("${programs[(i + round) % ${#programs[@]}]}")
+    done
     for program in "${order[@]}"; do
       for _ in $(seq "$runs"); do
         if [ "$program" = brindle ]; then
           t=$(cd "$checkout" && seconds "${pin[@]}" "$build/brindle" /S)
+        elif [ "$program" = baseline ]; then
+          t=$(seconds "${pin[@]}" "$baseline" -C "$repo" report)
         else
           t=$(seconds "${pin[@]}" "$build/brindle-history" -C "$repo" report)
         fi
@@ -61,7 +75,10 @@ for repo in "$@"; do
   awk '{ print $1 " " $2, $3 }' "$work/times" | medians | awk '
     { t[$1, $2] = $3; rounds[$1] = 1 }
     END { for (r in rounds) { print "brindle", t[r, "brindle"]; print "history", t[r, "history"]
-                              print "ratio", t[r, "history"] / t[r, "brindle"] } }' |
+                              print "ratio", t[r, "history"] / t[r, "brindle"]
+                              if ((r, "baseline") in t) {
+                                print "baseline", t[r, "baseline"]
+                                print "gain", t[r, "history"] / t[r, "baseline"] } } }' |
     medians | awk -v repo="$repo" -v rounds="$rounds" -v runs="$runs" -v cpus="$cpus" '
     { m[$1] = $2; low[$1] = $3; high[$1] = $4 }
     END {
@@ -70,5 +87,10 @@ for repo in "$@"; do
       printf "  brindle-history report      median %.1f ms\n", m["history"] * 1000
       printf "  report / brindle            median %.2f (middle half %.2f..%.2f)\n",
              m["ratio"], low["ratio"], high["ratio"]
+      if ("gain" in m) {
+        printf "  the baseline\x27s report       median %.1f ms\n", m["baseline"] * 1000
+        printf "  report / the baseline\x27s     median %.2f (middle half %.2f..%.2f)\n",
+               m["gain"], low["gain"], high["gain"]
+      }
     }'
 done

@@ -27,8 +27,8 @@ void Deliver(const std::string& path, const std::string& text) {
                 ": " + error};
 }
 
-// Past this many, the threads reading one commit's blobs wait on each other
-// inside libgit2 more than they gain (the report of git/git: bench/README.md).
+// Past this many, the processes counting one commit's blobs gain nothing
+// measurable on the report of git/git (bench/README.md).
 constexpr size_t kMostThreads = 8;
 
 int RunReport(const Arguments& arguments, const Repository& repository, std::string& doing) {
@@ -89,6 +89,10 @@ int Run(const std::vector<std::string>& args, std::string& doing) {
 
 int main(int argc, char** argv) {
   git_libgit2_init();
+  // Hashing every object read again to check it against its id took a
+  // quarter of the time of reading a commit's blobs; git's own readers
+  // leave that to fsck, and zlib's checksum still catches a damaged pack.
+  git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
   // Memory gone is trouble like any other: one line, not an abort.
   const int status = brindle::companion::RunSayingOutOfMemory(
       brindle::history::kProgram, 2, [&](std::string& doing) {

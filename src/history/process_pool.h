@@ -1,0 +1,63 @@
+// Blobs counted by processes forked from this one while the walk goes on.
+// libgit2 serves the threads of one process from one cache of each pack
+// behind one lock, where they queue; processes share nothing but the
+// pages of the pack and the few pages that hand them their work.
+#ifndef BRINDLE_HISTORY_PROCESS_POOL_H_
+#define BRINDLE_HISTORY_PROCESS_POOL_H_
+
+#include <git2.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "metrics/counters.h"
+
+namespace brindle::history {
+
+// One blob's result: its counters, if it was counted.
+struct PoolResult {
+  Counters counts;
+  bool done = false;
+};
+
+class ProcessPool {
+ public:
+  // Returns false where the blob cannot be read.
+  using Count = std::function<bool(const git_oid&, Counters&)>;
+
+  // Starts up to `processes - 1` helpers, forked now: create it while this
+  // process runs one thread, with `count` ready to serve them.
+  ProcessPool(size_t processes, Count count);
+  // Helpers still at work (the walk ended in trouble) stop at their blob;
+  // the first helper is reaped, which reaps the others.
+  ~ProcessPool();
+  ProcessPool(const ProcessPool&) = delete;
+  ProcessPool& operator=(const ProcessPool&) = delete;
+
+  // Hands the blob to the helpers; its results are at the index returned.
+  size_t Add(const git_oid& id);
+
+  // Every blob counted, this process helping. A blob not done is one that
+  // could not be read, or one a helper left unfinished (it failed, was
+  // killed, or the shared pages were full or not to be had): the caller
+  // counts it itself and reports why it could not.
+  std::vector<PoolResult> Finish();
+
+  struct Shared;  // the pages the processes share
+
+ private:
+  void Stop(bool abandon);
+
+  Count count_;
+  Shared* shared_ = nullptr;
+  size_t capacity_ = 0;
+  size_t added_ = 0;
+  int helper_ = 0;  // the process id of the first helper
+  int done_ = -1;   // the reading end of the pipe the helpers close when done
+  bool stopped_ = false;
+};
+
+}  // namespace brindle::history
+
+#endif  // BRINDLE_HISTORY_PROCESS_POOL_H_

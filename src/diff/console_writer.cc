@@ -1,12 +1,17 @@
 #include "diff/console_writer.h"
 
-#include "diff/largest.h"
+#include "change/largest.h"
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
 #include "report/depth_first.h"
 
 namespace brindle::diff {
 namespace {
+
+using change::DiffNode;
+using change::Status;
+using change::UnionTree;
+using report::NodeKind;
 
 // brindle's column header, and with the log's comment ratio column after it.
 const std::string& Header() {

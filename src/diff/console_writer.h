@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "diff/union_tree.h"
+#include "change/union_tree.h"
 
 namespace brindle::diff {
 
@@ -18,7 +18,7 @@ struct ConsoleOptions {
 };
 
 // Appends the whole report, each line ending in CR LF as brindle's do.
-void WriteConsole(const UnionTree& tree, const ConsoleOptions& options, std::string& out);
+void WriteConsole(const change::UnionTree& tree, const ConsoleOptions& options, std::string& out);
 
 }  // namespace brindle::diff
 

@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "metrics/report_format.h"
 #include "support/diff_trees.h"
 
 namespace brindle::diff {
 namespace {
 
-using testing::Lines;
-using testing::MakeTree;
+using change::BuildUnion;
+using change::UnionTree;
+
+using test::Lines;
+using test::MakeTree;
 
 std::string Crlf(const std::string& text) {
   std::string out;

@@ -1,10 +1,14 @@
 #include "diff/json_writer.h"
 
+#include "metrics/report_format.h"
 #include "report/json_text.h"
 #include "report/json_tree.h"
 
 namespace brindle::diff {
 namespace {
+
+using change::DiffNode;
+using change::StatusName;
 
 using report::AppendJsonNumber;
 using report::AppendJsonString;
@@ -36,7 +40,7 @@ void AppendNodeFields(std::string& out, const DiffNode& node) {
 
 }  // namespace
 
-void WriteJson(const UnionTree& tree, std::string& out) {
+void WriteJson(const change::UnionTree& tree, std::string& out) {
   out += "{\"format\":\"brindle-diff\",\"version\":1,\"old_root\":";
   AppendJsonString(out, tree.BeforeRoot);
   out += ",\"new_root\":";

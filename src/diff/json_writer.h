@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "diff/union_tree.h"
+#include "change/union_tree.h"
 
 namespace brindle::diff {
 
 // Appends the whole union tree as one document on one line ending in "\n";
 // its fields are described in the README and the manual page.
-void WriteJson(const UnionTree& tree, std::string& out);
+void WriteJson(const change::UnionTree& tree, std::string& out);
 
 }  // namespace brindle::diff
 

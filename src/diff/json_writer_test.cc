@@ -9,8 +9,11 @@
 namespace brindle::diff {
 namespace {
 
-using testing::Lines;
-using testing::MakeTree;
+using change::BuildUnion;
+using change::UnionTree;
+
+using test::Lines;
+using test::MakeTree;
 
 std::string Side(int total) {
   const std::string t = std::to_string(total);

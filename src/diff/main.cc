@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "change/union_tree.h"
+#include "companion/messages.h"
 #include "diff/arguments.h"
 #include "diff/console_writer.h"
 #include "diff/json_writer.h"
-#include "diff/reports.h"
-#include "diff/union_tree.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
 
@@ -15,12 +15,11 @@ namespace {
 
 // Trouble: one line on standard error and nothing on standard output, so
 // status 2 cannot be read as a report of the change.
-int Trouble(const std::string& message) {
-  std::fprintf(stderr, "brindle-diff: %s\n", message.c_str());
-  return 2;
-}
+const brindle::companion::Program kProgram{"brindle-diff", BRINDLE_VERSION, true};
 
-std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
+int Trouble(const std::string& message) {
+  return brindle::companion::Complain(kProgram, message, 2);
+}
 
 }  // namespace
 
@@ -29,29 +28,28 @@ int main(int argc, char** argv) {
   Arguments arguments;
   std::string error;
   if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
-    return Trouble(error + " (brindle-diff --help tells more)");
-  if (arguments.Help || arguments.Version) {
-    const std::string text =
-        arguments.Help ? Usage() : std::string("brindle-diff ") + BRINDLE_VERSION + "\n";
-    return brindle::WriteWholeFile("-", text, error) ? 0 : Trouble("standard output: " + error);
-  }
+    return brindle::companion::RefuseCommandLine(kProgram, error);
+  if (arguments.Help || arguments.Version)
+    return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 2);
 
-  ReportTree before;
-  ReportTree after;
-  if (!brindle::report::LoadReport(arguments.Before, Shown(arguments.Before), before, error) ||
-      !brindle::report::LoadReport(arguments.After, Shown(arguments.After), after, error))
+  brindle::report::Tree before;
+  brindle::report::Tree after;
+  if (!brindle::report::LoadReport(
+          arguments.Before, brindle::companion::InputName(arguments.Before), before, error) ||
+      !brindle::report::LoadReport(arguments.After, brindle::companion::InputName(arguments.After),
+                                   after, error))
     return Trouble(error);
-  const UnionTree tree = BuildUnion(before, after);
-  before = ReportTree();
-  after = ReportTree();
+  const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
+  before = brindle::report::Tree();
+  after = brindle::report::Tree();
 
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
   } else {
     ConsoleOptions options;
-    options.BeforeName = Shown(arguments.Before);
-    options.AfterName = Shown(arguments.After);
+    options.BeforeName = brindle::companion::InputName(arguments.Before);
+    options.AfterName = brindle::companion::InputName(arguments.After);
     options.By = arguments.By;
     options.Largest = arguments.Largest;
     options.All = arguments.All;
@@ -59,5 +57,5 @@ int main(int argc, char** argv) {
   }
   if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
-  return tree.Root().State == Status::Same ? 0 : 1;
+  return tree.Root().State == brindle::change::Status::Same ? 0 : 1;
 }

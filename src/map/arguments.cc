@@ -1,59 +1,66 @@
 #include "map/arguments.h"
 
-namespace brindle::map {
+#include "companion/command_line.h"
+#include "companion/messages.h"
 
-const char kUsage[] =
-    "Usage: brindle-map [--json] [--base OLD] [-o FILE] [REPORT]\n"
-    "Draws the report brindle wrote (REPORT: its log or its console output;\n"
-    "default brindle.log, - for standard input) as a map of the tree in one\n"
-    "HTML page (default brindle.html), or writes the tree as JSON.\n"
-    "\n"
-    "  -o FILE    write to FILE (- for standard output)\n"
-    "  --json     the tree as JSON, to standard output unless -o says otherwise\n"
-    "  --base OLD colour the map by the change from the report OLD\n"
-    "  --help     this text\n"
-    "  --version  the version\n";
+namespace brindle::map {
+namespace {
+
+using companion::Outside;
+
+enum : size_t { kOutput, kJson, kBase };
+
+const std::vector<companion::Option>& Options() {
+  static const std::vector<companion::Option> options = {
+      {"--output", "-o", "-o FILE", "a file name", "write to FILE (- for standard output)"},
+      {"--json", nullptr, "--json", nullptr,
+       "the tree as JSON, to standard output unless -o says otherwise"},
+      {"--base", nullptr, "--base OLD", "the old report",
+       "colour the map by the change from the report OLD"},
+  };
+  return options;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "Usage: brindle-map [--json] [--base OLD] [-o FILE] [REPORT]\n"
+         "Draws the report brindle wrote (REPORT: its log or its console output;\n"
+         "default brindle.log, - for standard input) as a map of the tree in one\n"
+         "HTML page (default brindle.html), or writes the tree as JSON.\n"
+         "\n" +
+         companion::OptionLines(Options(), 11);
+}
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
   bool haveReport = false;
-  bool optionsEnd = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnd && a == "--") {
-      optionsEnd = true;
-    } else if (!optionsEnd && (a == "-o" || a == "--output")) {
-      if (i + 1 == args.size()) {
-        error = "option " + a + " needs a file name";
-        return false;
-      }
-      out.Output = args[++i];
-    } else if (!optionsEnd && a.compare(0, 9, "--output=") == 0) {
-      out.Output = a.substr(9);
-    } else if (!optionsEnd && a == "--base") {
-      if (i + 1 == args.size()) {
-        error = "option --base needs the old report";
-        return false;
-      }
-      out.Base = args[++i];
-    } else if (!optionsEnd && a.compare(0, 7, "--base=") == 0) {
-      out.Base = a.substr(7);
-    } else if (!optionsEnd && a == "--json") {
-      out.Json = true;
-    } else if (!optionsEnd && (a == "--help" || a == "-h")) {
-      out.Help = true;
-    } else if (!optionsEnd && a == "--version") {
-      out.Version = true;
-    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
-      return false;
-    } else if (haveReport) {
-      error = "one report at a time: " + out.Report + " and " + a;
-      return false;
-    } else {
-      out.Report = a;
-      haveReport = true;
+  companion::Requests requests;
+  const auto option = [&](size_t which, const std::string& value, std::string&) {
+    switch (which) {
+      case kOutput:
+        out.Output = value;
+        break;
+      case kJson:
+        out.Json = true;
+        break;
+      default:
+        out.Base = value;
+        break;
     }
-  }
+    return true;
+  };
+  const auto operand = [&](const std::string& report, std::string& why) {
+    if (haveReport) {
+      why = "one report at a time: " + Outside(out.Report) + " and " + Outside(report);
+      return false;
+    }
+    out.Report = report;
+    haveReport = true;
+    return true;
+  };
+  if (!companion::ParseCommandLine(args, Options(), option, operand, requests, error)) return false;
+  out.Help = requests.Help;
+  out.Version = requests.Version;
   if (out.Json && !out.Base.empty()) {
     error = "--base draws the page; brindle-diff --json writes the change as JSON";
     return false;

@@ -16,7 +16,8 @@ struct Arguments {
   bool Version = false;
 };
 
-extern const char kUsage[];
+// The text of --help.
+std::string Usage();
 
 // False, with the message in `error`, for a command line it cannot take.
 // Without -o the page goes to brindle.html and the JSON to standard output.

@@ -16,6 +16,18 @@ function ChangeModel(base, tree) {
     throw new Error(`the page's base has ${base.before.length} nodes, the map ${count}`);
   }
 
+  // Each entry's values before its counters, found by the names the base
+  // gives them.
+  const at = (fields, name) => {
+    const i = fields.indexOf(name);
+    if (i < 0) throw new Error(`the page's base has no ${name}`);
+    return i;
+  };
+  const changedAt = at(base.before_fields, 'changed');
+  const beforeCounts = base.before_fields.length;
+  const [anchorAt, pathAt, directoryAt] = ['anchor', 'path', 'directory'].map((name) => at(base.removed_fields, name));
+  const removedCounts = base.removed_fields.length;
+
   const before = new Float64Array(count * C);
   const added = new Uint8Array(count);
   const changed = new Uint8Array(count);
@@ -28,9 +40,9 @@ function ChangeModel(base, tree) {
       before.fill(NaN, i * C, (i + 1) * C);
       return;
     }
-    changed[i] = entry[0];
+    changed[i] = entry[changedAt];
     for (let k = 0; k < C; k++) {
-      const v = entry[1 + k];
+      const v = entry[beforeCounts + k];
       if (typeof v === 'string') exact.set(i * C + order[k], v);
       before[i * C + order[k]] = Number(v);
     }
@@ -46,10 +58,11 @@ function ChangeModel(base, tree) {
   }
 
   const separator = tree.separator;
-  const removed = base.removed.map(([anchor, path, directory, ...counts]) => {
+  const removed = base.removed.map((entry) => {
+    const [anchor, path, directory] = [entry[anchorAt], entry[pathAt], entry[directoryAt]];
     const values = new Float64Array(C);
     const texts = new Array(C);
-    counts.forEach((v, k) => {
+    entry.slice(removedCounts).forEach((v, k) => {
       values[order[k]] = Number(v);
       texts[order[k]] = String(v);
     });

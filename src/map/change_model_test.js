@@ -33,6 +33,8 @@ const BASE = {
   source: 'v1.log',
   root: 'v1',
   counters: COUNTERS,
+  before_fields: ['changed'],
+  removed_fields: ['anchor', 'path', 'directory'],
   before: [[1, ...Of(12)], [1, ...Of(4)], [1, ...Of(6)], [0, ...Of(3)], null, [1, ...Of(0)], [1, ...Of(0)]],
   removed: [[2, 'old', 1, ...Of(3)], [2, 'old/x', 0, ...Of(3)], [0, 'gone', 0, ...Of(2)]],
 };
@@ -83,6 +85,19 @@ function TestCounterOrder() {
   assert.throws(() => ChangeModel({ ...BASE, before: BASE.before.slice(1) }, Tree(NOW)), /6 nodes, the map 7/);
 }
 
+// So are the values before the counters: a base that puts them otherwise,
+// or has one more, reads the same.
+function TestLeadingFieldsByName() {
+  const moved = { ...BASE, before_fields: ['later', 'changed'], removed_fields: ['directory', 'path', 'anchor'] };
+  moved.before = BASE.before.map((e) => (e === null ? null : [7, ...e]));
+  moved.removed = BASE.removed.map(([anchor, path, directory, ...counts]) => [directory, path, anchor, ...counts]);
+  const m = ChangeModel(moved, Tree(NOW));
+  assert.deepStrictEqual([m.status(3), m.status(4), m.status(5), m.before(2, 0)], ['same', 'added', 'changed', 6]);
+  const below = m.removedBelow(0).map((p) => `${p.pathFrom}${p.directory ? '/' : ''} ${p.before[0]}`);
+  assert.deepStrictEqual(below, ['lib/old/ 3', 'lib/old/x 3', 'gone 2']);
+  assert.throws(() => ChangeModel({ ...BASE, removed_fields: ['anchor', 'path'] }, Tree(NOW)), /no directory/);
+}
+
 // Counts beyond a double's exact range come as text and are shown, and
 // changed, as written.
 function TestExactCounts() {
@@ -102,4 +117,5 @@ TestStatusAndChange();
 TestExactCounts();
 TestRemoved();
 TestCounterOrder();
+TestLeadingFieldsByName();
 console.log('change_model_test.js: all passed');

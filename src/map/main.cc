@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "diff/page_base.h"
+#include "companion/messages.h"
 #include "map/arguments.h"
+#include "map/home_name.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
 #include "platform/platform.h"
@@ -20,9 +21,10 @@ std::string Counted(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+const brindle::companion::Program kProgram{"brindle-map", BRINDLE_VERSION};
+
 int Complain(const std::string& message, int status) {
-  std::fprintf(stderr, "brindle-map: %s\n", message.c_str());
-  return status;
+  return brindle::companion::Complain(kProgram, message, status);
 }
 
 }  // namespace
@@ -32,52 +34,49 @@ int main(int argc, char** argv) {
   using namespace brindle::report;
   Arguments arguments;
   std::string error;
-  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error)) {
-    Complain(error, 2);
-    std::fputs("Try 'brindle-map --help'.\n", stderr);
-    return 2;
-  }
-  if (arguments.Help || arguments.Version) {
-    const std::string text =
-        arguments.Help ? std::string(kUsage) : std::string("brindle-map ") + BRINDLE_VERSION + "\n";
-    return brindle::WriteWholeFile("-", text, error) ? 0 : Complain("standard output: " + error, 1);
-  }
+  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments, error))
+    return brindle::companion::RefuseCommandLine(kProgram, error);
+  if (arguments.Help || arguments.Version)
+    return brindle::companion::Answer(kProgram, arguments.Help, Usage(), 1);
 
-  const auto shown = [](const std::string& path) {
-    return path == "-" ? std::string("standard input") : path;
-  };
-  const std::string sourceName = shown(arguments.Report);
+  using brindle::companion::InputName;
+  using brindle::companion::Outside;
+  const std::string sourceName = InputName(arguments.Report);
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
-  // With --base, what each node was in the old report, for the page.
-  std::string base;
+  // With --base, the change from the old report, for the page.
+  const std::string baseName = InputName(arguments.Base);
+  brindle::change::UnionTree change;
+  PageBase base;
   if (!arguments.Base.empty()) {
     Tree old;
-    if (!LoadReport(arguments.Base, shown(arguments.Base), old, error)) return Complain(error, 1);
-    brindle::diff::AppendPageBase(brindle::diff::BuildUnion(old, tree), tree, shown(arguments.Base),
-                                  base);
+    if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
+    change = brindle::change::BuildUnion(old, tree);
+    base.Union = &change;
+    base.Source = baseName;
   }
 
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
   } else {
-    WritePage(tree, sourceName, out, base);
+    WritePage(tree, sourceName, out, base, HomeName(arguments.Report, tree.RootPath));
   }
   const std::string& target = arguments.Output;
   // Asked before writing: a file standard output was sent to is replaced.
   const bool toStandardOutput = brindle::IsStandardOutput(target);
   if (!brindle::WriteWholeFile(target, out, error)) {
-    return Complain(
-        "cannot write " + (target == "-" ? std::string("standard output") : target) + ": " + error,
-        1);
+    return Complain("cannot write " +
+                        (target == "-" ? std::string("standard output") : Outside(target)) + ": " +
+                        error,
+                    1);
   }
   // Standard output holding the page or the JSON is its own answer.
   if (toStandardOutput) return 0;
   const std::string said =
-      "brindle-map: wrote " + target + " (" + Counted(tree.Root().Members, "module", "modules") +
-      " in " + Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") +
-      ")\n";
+      "brindle-map: wrote " + Outside(target) + " (" +
+      Counted(tree.Root().Members, "module", "modules") + " in " +
+      Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")\n";
   if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
     return Complain("standard output: " + std::string(std::strerror(errno)), 1);
   return 0;

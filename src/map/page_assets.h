@@ -1,19 +1,19 @@
-// The page's own files (page.html, page.css, layout.js, tree_model.js,
-// change_model.js, page.js), embedded by the build from src/map so that
-// they are kept, read and checked as what they are.
+// The page's own files (page.html, page.css and its scripts, listed in
+// src/map/CMakeLists.txt), embedded by the build from src/map so that they
+// are kept, read and checked as what they are.
 #ifndef BRINDLE_MAP_PAGE_ASSETS_H_
 #define BRINDLE_MAP_PAGE_ASSETS_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace brindle::map {
 
 extern const std::string_view kPageHtml;
 extern const std::string_view kPageCss;
-extern const std::string_view kLayoutJs;
-extern const std::string_view kTreeModelJs;
-extern const std::string_view kChangeModelJs;
-extern const std::string_view kPageJs;
+// The scripts in the order they run.
+extern const std::string_view* const kPageScripts[];
+extern const size_t kPageScriptCount;
 
 }  // namespace brindle::map
 

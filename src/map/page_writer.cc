@@ -1,10 +1,10 @@
 #include "map/page_writer.h"
 
-#include <vector>
-
 #include "map/page_assets.h"
+#include "map/page_base.h"
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
+#include "report/depth_first.h"
 #include "report/json_text.h"
 
 namespace brindle::map {
@@ -111,7 +111,7 @@ void AppendNode(std::string& out, const Node& node) {
 }  // namespace
 
 void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
-                    std::string_view base) {
+                    const PageBase& base, std::string_view home) {
   out += "{\"root\":";
   AppendJsonString(out, tree.RootPath);
   out += ",\"separator\":";
@@ -120,37 +120,45 @@ void AppendPageData(const Tree& tree, std::string_view source, std::string& out,
   AppendScriptNumber(out, tree.DirectoriesScanned);
   out += ",\"source\":";
   AppendJsonString(out, source);
+  if (!home.empty()) {
+    out += ",\"home\":";
+    AppendJsonString(out, home);
+  }
   out += ",\"fields\":";
   AppendFields(out);
   out += ",\"nodes\":[";
-  // Depth first without recursion: a tree may be thousands of levels deep.
-  std::vector<int32_t> stack{0};
   bool first = true;
-  while (!stack.empty()) {
-    const Node& node = tree.Nodes[static_cast<size_t>(stack.back())];
-    stack.pop_back();
-    if (!first) out += ",\n";
-    first = false;
-    AppendNode(out, node);
-    stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
-  }
+  report::VisitDepthFirst(
+      tree.Nodes, "", tree.Separator,
+      [&](int32_t index, const std::string&) {
+        if (!first) out += ",\n";
+        first = false;
+        AppendNode(out, tree.Nodes[static_cast<size_t>(index)]);
+        return true;
+      },
+      [](int32_t) {});
   out += ']';
-  if (!base.empty()) {
+  if (base.Union != nullptr) {
     out += ",\"base\":";
-    out += base;
+    AppendPageBase(*base.Union, tree, base.Source, out);
   }
   out += '}';
 }
 
-void WritePage(const Tree& tree, std::string_view source, std::string& out, std::string_view base) {
+void WritePage(const Tree& tree, std::string_view source, std::string& out, const PageBase& base,
+               std::string_view home) {
   // The page is built once, in `out`, the template's pieces and what goes
   // in place of its markers appended in turn: the data of a large tree is
   // most of the page and is never copied. The room reserved is more than
   // the data needs; what is not written costs no memory.
-  size_t room = kPageHtml.size() + kPageCss.size() + kLayoutJs.size() + kTreeModelJs.size() +
-                kChangeModelJs.size() + kPageJs.size() + 4096;
+  size_t room = kPageHtml.size() + kPageCss.size() + 4096;
+  for (size_t k = 0; k < kPageScriptCount; ++k) room += kPageScripts[k]->size() + 1;
   for (const Node& node : tree.Nodes) room += node.Name.size() * 6 + 256;
-  room += base.size();
+  // The change data: a node's counters on the old side, and a removed
+  // node's path from the directory it hangs on.
+  if (base.Union != nullptr) {
+    for (const change::DiffNode& node : base.Union->Nodes) room += node.Name.size() * 6 + 160;
+  }
   out.reserve(out.size() + room);
   std::string_view rest = kPageHtml;
   // Appends the template up to `marker` and passes over it; the unit test
@@ -166,13 +174,12 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, std:
     out.append("<style>\n").append(kPageCss).append("</style>");
   if (upTo("<!-- brindle-map:data -->")) {
     out += "<script id=\"brindle-data\" type=\"application/json\">";
-    AppendPageData(tree, source, out, base);
+    AppendPageData(tree, source, out, base, home);
     out += "</script>";
   }
   if (upTo("<!-- brindle-map:scripts -->")) {
     out += "<script>\n";
-    for (std::string_view script : {kLayoutJs, kTreeModelJs, kChangeModelJs, kPageJs})
-      out.append(script).append("\n");
+    for (size_t k = 0; k < kPageScriptCount; ++k) out.append(*kPageScripts[k]).append("\n");
     out += "</script>";
   }
   out.append(rest);

@@ -74,6 +74,15 @@ TEST(PageData, Layout) {
       "\"b\",-1,1,10,0,8,2,0,300,0,null,0.2,null,null]}");
 }
 
+// The name a root of "." stands for, after the report's, when it is known.
+TEST(PageData, Home) {
+  std::string out;
+  AppendPageData(TwoModules("a"), "brindle.log", out, {}, "project \"x\"");
+  EXPECT_NE(out.find("\"source\":\"brindle.log\",\"home\":\"project \\\"x\\\"\",\"fields\":"),
+            std::string::npos)
+      << out.substr(0, 120);
+}
+
 // Numbers a JavaScript number would round come as their text.
 TEST(PageData, ExactNumbers) {
   constexpr int64_t kLargest =

@@ -143,13 +143,15 @@ function TreeModel(data) {
   }
 
   // Addresses are the path below the root, "./drivers/net", each name
-  // escaped. An address may also leave out the "./", or begin with the
-  // root's own path as earlier pages wrote it.
-  function addressOf(d) {
-    if (d === 0) return '';
+  // escaped, and after a "?" the view's settings ("area=code_lines"), if
+  // any. An address may also leave out the "./", or begin with the root's
+  // own path as earlier pages wrote it.
+  function addressOf(d, settings) {
     const chain = [];
     for (let n = d; n > 0; n = parent[n]) chain.push(encodeURIComponent(names[n]));
-    return './' + chain.reverse().join('/');
+    const query = new URLSearchParams(settings || {}).toString();
+    if (query === '') return d === 0 ? '' : './' + chain.reverse().join('/');
+    return (d === 0 ? '.' : './' + chain.reverse().join('/')) + '?' + query;
   }
   // Follows `path`'s names down from the root: the directory reached, and
   // whether every name was found.
@@ -171,21 +173,27 @@ function TreeModel(data) {
     }
     return { d, whole: found === parts.length, found };
   }
-  function directoryOfAddress(address) {
+  // What an address (a location's fragment) shows: `d` the directory it
+  // names, or as far down as its names are found when `whole` is false;
+  // `path` its path as written, `settings` what follows its "?".
+  function lookUpAddress(address) {
+    const text = address.replace(/^#/, '');
+    const cut = text.indexOf('?');
+    const settings = Object.fromEntries(new URLSearchParams(cut < 0 ? '' : text.slice(cut + 1)));
+    const written = cut < 0 ? text : text.slice(0, cut);
     let path;
     try {
-      path = decodeURIComponent(address.replace(/^#/, ''));
+      path = decodeURIComponent(written);
     } catch (e) {
-      return 0; // not an address this page wrote
+      return { d: 0, whole: false, path: written, settings }; // not an address this page wrote
     }
-    if (path === '' || path === root) return 0;
+    if (path === '' || path === '.' || path === root) return { d: 0, whole: true, path, settings };
     const tries = [walk(path.replace(/^\.(?:[/\\]|$)/, ''))];
     for (const prefix of [root + separator, root + '/']) {
       if (root !== '' && path.startsWith(prefix)) tries.push(walk(path.slice(prefix.length)));
     }
-    const whole = tries.find((t) => t.whole);
-    if (whole) return whole.d;
-    return tries.reduce((a, b) => (b.found > a.found ? b : a)).d;
+    const best = tries.find((t) => t.whole) || tries.reduce((a, b) => (b.found > a.found ? b : a));
+    return { d: best.d, whole: best.whole, path, settings };
   }
 
   // The parts below directory `d`, at most `limit` directories and `limit`
@@ -194,15 +202,7 @@ function TreeModel(data) {
   // considering only those `keep` accepts when it is given. Linear in the
   // size of the subtree.
   function firstBelow(d, key, down, limit, keep) {
-    const before = (a, b) => {
-      const x = key(a);
-      const y = key(b);
-      const xn = Number.isNaN(x);
-      const yn = Number.isNaN(y);
-      if (xn || yn) return xn === yn ? a < b : yn;
-      if (x !== y) return down ? x > y : x < y;
-      return a < b;
-    };
+    const { before } = Order(key, down);
     const dirs = Top(limit, before);
     const modules = Top(limit, before);
     for (let i = d + 1; i < subtreeEnd[d]; i++) {
@@ -233,6 +233,10 @@ function TreeModel(data) {
     root,
     separator,
     scanned: data.scanned,
+    scannedText: grouped(String(data.scanned)),
+    // The name of the directory a root of "." stands for, where the page
+    // knows it.
+    home: data.home || '',
     source: data.source,
     counters,
     ratios,
@@ -258,9 +262,27 @@ function TreeModel(data) {
     chainEnd,
     upOf,
     addressOf,
-    directoryOfAddress,
+    lookUpAddress,
+    directoryOfAddress: (address) => lookUpAddress(address).d,
     firstBelow,
   };
+}
+
+// The one order of the page's lists: by `key` of each item, a number or a
+// text (largest first when `down`, smallest otherwise), a NaN key last
+// either way, equal keys by `tie` (the item itself: a node's place in the
+// tree). `before(a, b)` says whether a comes first, `compare` is for sort.
+function Order(key, down, tie = (a) => a) {
+  function compare(a, b) {
+    const x = key(a);
+    const y = key(b);
+    const xn = Number.isNaN(x);
+    const yn = Number.isNaN(y);
+    if (xn || yn) return xn - yn || tie(a) - tie(b);
+    if (x !== y) return (x < y) === down ? 1 : -1;
+    return tie(a) - tie(b);
+  }
+  return { compare, before: (a, b) => compare(a, b) < 0 };
 }
 
 // The `limit` values offered that come first by `before(a, b)` (a comes
@@ -301,5 +323,5 @@ function Top(limit, before) {
 }
 
 if (typeof module === 'object' && module.exports) {
-  module.exports = { TreeModel, Top };
+  module.exports = { TreeModel, Top, Order };
 }

@@ -175,6 +175,27 @@ function TestAddresses() {
   assert.strictEqual(m.addressOf(3), './drivers/net');
   assert.strictEqual(m.addressOf(12), './a%20b%25%23');
 
+  // The view's settings after a "?"; whether the whole path was found, and
+  // the path as written, for the page to say what is missing.
+  const withArea = [
+    [0, { area: 'code_lines' }, '.?area=code_lines'],
+    [3, { area: 'code_lines' }, './drivers/net?area=code_lines'],
+    [3, {}, './drivers/net'],
+    [12, { area: 'a&b' }, './a%20b%25%23?area=a%26b'],
+  ];
+  for (const [d, settings, address] of withArea) {
+    assert.strictEqual(m.addressOf(d, settings), address);
+    assert.deepStrictEqual(m.lookUpAddress('#' + address), { d, whole: true, path: m.lookUpAddress('#' + address).path, settings });
+  }
+  const looks = [
+    ['#./drivers/nothing?area=code_lines', { d: 2, whole: false, path: './drivers/nothing', settings: { area: 'code_lines' } }],
+    ['#./drivers/net', { d: 3, whole: true, path: './drivers/net', settings: {} }],
+    ['#./main', { d: 0, whole: false, path: './main', settings: {} }],
+    ['#%E0%A4%A', { d: 0, whole: false, path: '%E0%A4%A', settings: {} }],
+    ['#./a%3Fb', { d: 0, whole: false, path: './a?b', settings: {} }], // an escaped "?" is part of a name
+  ];
+  for (const [address, want] of looks) assert.deepStrictEqual(m.lookUpAddress(address), want, address);
+
   // A root directory with a child of its own name: the address below the
   // root comes first, the root's path still works for the rest.
   const same = TreeModel(Data('src', ['src', ['src', ['x', { name: 'a', total_lines: 1 }]], ['y', { name: 'b', total_lines: 1 }]]));

@@ -468,11 +468,13 @@ TEST(Diff, MapOfTheChange) {
   // Depth first: the root, a, lib, lib/b; old.c only in the old report.
   EXPECT_NE(
       tree.Read("page.html")
-          .find("\"base\":{\"source\":\"old.log\",\"root\":\"v1\",\"counters\":["
-                "\"total_lines\",\"code_lines\",\"comment_lines\",\"blank_lines\","
-                "\"terminators\",\"total_chars\",\"code_chars\"],\"before\":[[1,4,4,0,0,4,8,4],"
-                "[1,1,1,0,0,1,2,1],[1,3,3,0,0,3,6,3],[0,2,2,0,0,2,4,2]],\"removed\":["
-                "[2,\"old\",0,1,1,0,0,1,2,1]]}}</script>"),
+          .find(
+              "\"base\":{\"source\":\"old.log\",\"root\":\"v1\",\"counters\":["
+              "\"total_lines\",\"code_lines\",\"comment_lines\",\"blank_lines\","
+              "\"terminators\",\"total_chars\",\"code_chars\"],\"before_fields\":[\"changed\"],"
+              "\"removed_fields\":[\"anchor\",\"path\",\"directory\"],\"before\":[[1,4,4,0,0,4,8,4],"
+              "[1,1,1,0,0,1,2,1],[1,3,3,0,0,3,6,3],[0,2,2,0,0,2,4,2]],\"removed\":["
+              "[2,\"old\",0,1,1,0,0,1,2,1]]}}</script>"),
       std::string::npos);
 
   const struct {

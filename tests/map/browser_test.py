@@ -131,6 +131,14 @@ def Breadcrumb(driver):
     return driver.find_element(By.ID, "breadcrumb").text.replace("\n", "")
 
 
+def Totals(driver):
+    """The caption of the totals above the map, the first heading and the
+    first number."""
+    return tuple(driver.execute_script(
+        "const t = document.getElementById('totals');"
+        "return [t.caption.textContent, t.tHead.rows[0].cells[0].textContent, t.tBodies[0].rows[0].cells[0].textContent]"))
+
+
 def TableRows(driver):
     """The table's rows, each as its cells' texts."""
     return driver.execute_script(
@@ -151,12 +159,19 @@ def TestViews(browser, page):
     CheckView(driver, FIRST_VIEW, "first view")
     summary = driver.find_element(By.ID, "summary").text
     Check(summary == "7 modules, 6 directories scanned (from brindle.log)", "totals: %r" % summary)
+    # A run in its own directory: the page is named by that directory.
+    title = driver.find_element(By.ID, "title").text
+    Check(title == "Map of small" and driver.title == "Map of small", "titled %r, %r" % (title, driver.title))
+    Check(Totals(driver) == ("7 modules in .", "Total", "27"), "the totals at the top: %s" % (Totals(driver),))
     # The legend says what its colour means; the page says once how to zoom.
     legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
     Check(legend == "Colour: Cmt/CL, comment lines per code line 0 0.5 and more no code", "legend: %r" % legend)
     said = driver.execute_script("return document.body.innerText")
-    Check(said.count("A click on a rectangle zooms into it") == 1 and said.count("Escape goes back up") == 1,
-          "how to zoom and go up is said %d and %d times" % (said.count("zooms into it"), said.count("Escape goes")))
+    hint = driver.find_element(By.ID, "hint").text
+    Check(hint == "A click on a rectangle zooms into it (on a touch screen, a second tap). Keys: the arrows move "
+          "among the rectangles side by side, Enter goes in, Escape or Backspace goes back up.", "the hint: %r" % hint)
+    Check(said.count("zooms into it") == 1 and said.count("goes back up") == 1,
+          "how to zoom and go up is said %d and %d times" % (said.count("zooms into it"), said.count("goes back up")))
 
     ActionChains(driver).move_to_element(Cell(driver, "./main")).perform()
     tip = driver.find_element(By.ID, "tip")
@@ -166,6 +181,7 @@ def TestViews(browser, page):
     CheckView(driver, LIB_VIEW, "after a click on ./lib")
     Check(Breadcrumb(driver) == "./lib", "breadcrumb: %r" % Breadcrumb(driver))
     Check(Address(driver) == "#./lib", "the address after the click ends in %r" % Address(driver))
+    Check(Totals(driver) == ("2 modules in ./lib", "Total", "12"), "the totals in ./lib: %s" % (Totals(driver),))
 
     driver.back()
     CheckView(driver, FIRST_VIEW, "back up by the browser's Back")
@@ -185,9 +201,22 @@ def TestViews(browser, page):
     ActionChains(driver).send_keys("\ue00c").perform()  # Escape
     CheckView(driver, FIRST_VIEW, "up from tools/gen by Escape")
 
-    # By code lines, the module of comments alone covers no area.
+    # By code lines, the module of comments alone covers no area; the
+    # address keeps the choice, with the directory.
     Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
     CheckView(driver, FIRST_VIEW - {("./docs", "module", "2")}, "area by Code")
+    Check(Address(driver) == "#.?area=code_lines", "the address by Code: %r" % Address(driver))
+    ClickTitle(driver, Cell(driver, "./lib"))
+    Check(Address(driver) == "#./lib?area=code_lines", "the address of lib by Code: %r" % Address(driver))
+    Open(driver, page, "#./lib/net?area=comment_lines")
+    area = Select(driver.find_element(By.ID, "area")).first_selected_option.text
+    Check(area == "Commt" and Breadcrumb(driver) == "./lib/net", "an address by Commt opens %s by %s"
+          % (Breadcrumb(driver), area))
+    Check(not driver.find_element(By.ID, "message").is_displayed(), "a message for a good address")
+    driver.back()
+    CheckView(driver, LIB_VIEW, "Back to lib by Code")
+    area = Select(driver.find_element(By.ID, "area")).first_selected_option.text
+    Check(area == "Code", "Back to lib by %s" % area)
     Check(browser.Errors() == [], "console errors: %s" % browser.Errors())
 
 
@@ -222,8 +251,20 @@ def TestAddresses(browser, page, root):
         Open(driver, page, address)
         crumb = Breadcrumb(driver)
         Check(crumb == root + "/lib/net", "%s opens %r" % (address, crumb))
-    Open(driver, page, "#./lib/nothing")
-    Check(Breadcrumb(driver) == root + "/lib", "an address past the tree opens %r" % Breadcrumb(driver))
+    # An address the report lacks: as far as it goes, and a message that
+    # says so (the address's text as text).
+    for address, shown, said in [
+            ("#./lib/nothing", root + "/lib", "This report has no directory ./lib/nothing, so the map shows %s/lib."
+             % root),
+            ("#./%3Cb%3Ex", root, "This report has no directory ./<b>x, so the map shows %s." % root),
+            ("#./lib?area=blank_lines", root + "/lib", 'The area cannot be by "blank_lines", so it is by Total.')]:
+        Open(driver, page, address)
+        message = driver.find_element("id", "message")
+        Check(Breadcrumb(driver) == shown and message.is_displayed() and message.text == said,
+              "%s opens %r and says %r" % (address, Breadcrumb(driver), message.text))
+    ClickTitle(driver, Cell(driver, root + "/lib/net"))
+    Check(not driver.find_element("id", "message").is_displayed(), "the message stays after a zoom to %s: %r"
+          % (Breadcrumb(driver), driver.find_element("id", "message").text))
     Open(driver, page)
     ClickTitle(driver, Cell(driver, root + "/lib"))
     Check(Address(driver) == "#./lib", "the address after a click is %r" % Address(driver))
@@ -263,31 +304,45 @@ def TestKeyboard(browser, page):
     style, width, visible = FocusRing(driver)
     Check(style != "none" and width >= 2 and visible, "the focus ring: %s %s (visible: %s)" % (style, width, visible))
     Check(driver.find_element("id", "tip").is_displayed(), "the focused rectangle's figures are not shown")
-    # Arrows go depth first: lib, what is in it, then the next one.
-    order = [Active(driver)]
-    for _ in range(4):
-        Press(Keys.ARROW_RIGHT)
-        order.append(Active(driver))
-    Check(order == ["./lib", "./lib/net", "./lib/net/b", "./lib/a", "./util"], "arrows go %s" % order)
+    # Arrows move among the rectangles beside the focused one by their
+    # place: one press from a top-level strip to the one beside it, and
+    # never into or out of it.
+    Press(Keys.ARROW_RIGHT)
+    right = Active(driver)
+    boxes = driver.execute_script("""
+      const box = (p) => document.querySelector('#map [data-path="' + p + '"]').getBoundingClientRect();
+      const [a, b] = [box(arguments[0]), box(arguments[1])];
+      return [a.right, b.left, b.top < a.bottom && a.top < b.bottom];""", "./lib", right)
+    Check(right in {p for p, _, _ in FIRST_VIEW if p.count("/") == 1 or p == "./tools/gen"} - {"./lib"}
+          and abs(boxes[0] - boxes[1]) < 1 and boxes[2],
+          "ArrowRight from ./lib goes to %s (edges %s)" % (right, boxes))
     Press(Keys.ARROW_LEFT)
-    Check(Active(driver) == "./lib/a", "left goes back to %s" % Active(driver))
+    Check(Active(driver) == "./lib", "ArrowLeft goes back to %s" % Active(driver))
+    Press(Keys.ARROW_LEFT)
+    Check(Active(driver) == "./lib", "ArrowLeft at the left edge goes to %s" % Active(driver))
+    Press(Keys.END)
+    last = Active(driver)
+    Check(last == "./docs", "End goes to %s, the smallest at the top" % last)
     # A new window size draws the map again, the keyboard where it was.
     size = driver.get_window_size()
     driver.set_window_size(size["width"] - 200, size["height"])
     Painted(driver)
-    Check(Active(driver) == "./lib/a", "after a resize the keyboard is on %s" % Active(driver))
+    Check(Active(driver) == "./docs", "after a resize the keyboard is on %s" % Active(driver))
     driver.set_window_size(size["width"], size["height"])
     Painted(driver)
-    Press(Keys.END)
-    last = Active(driver)
     Press(Keys.HOME)
-    Check(Active(driver) == "./lib" and last != "./lib", "Home and End: %s, %s" % (Active(driver), last))
+    Check(Active(driver) == "./lib", "Home goes to %s" % Active(driver))
 
-    # Enter zooms (a module: into its directory); Escape and Backspace go
-    # up, the keyboard back on the directory it left.
-    Press(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+    # Enter goes in, the keyboard on the largest part inside; Escape and
+    # Backspace go up, the keyboard back on the directory it left.
     Press(Keys.ENTER)
-    CheckView(driver, {("./lib/net/b", "module", "7")}, "Enter on ./lib/net/b")
+    CheckView(driver, LIB_VIEW, "Enter on ./lib")
+    Check(Active(driver) == "./lib/net", "after Enter the keyboard is on %s" % Active(driver))
+    Press(Keys.ARROW_RIGHT)
+    Press(Keys.ARROW_LEFT)
+    Check(Active(driver) == "./lib/net", "right and left inside lib: %s" % Active(driver))
+    Press(Keys.ENTER)
+    CheckView(driver, {("./lib/net/b", "module", "7")}, "Enter on ./lib/net")
     Check(Active(driver) == "./lib/net/b", "after Enter the keyboard is on %s" % Active(driver))
     Press(Keys.ESCAPE)
     CheckView(driver, LIB_VIEW, "Escape from ./lib/net")
@@ -475,6 +530,9 @@ def TestTable(browser, page, root):
     part of it; a row zooms and brings the map into view."""
     driver = browser.driver
     Open(driver, page)
+    # Numbers are grouped alike everywhere on the page.
+    summary = driver.find_element("id", "summary").text
+    Check(summary == "117 modules, 1,058 directories scanned (from brindle.log)", "the summary: %r" % summary)
     rows = TableRows(driver)
     Check(len(rows) == 100, "%d rows, expected 50 directories and 50 modules" % len(rows))
     Check(rows[0][:2] == ["directory", "heavy"], "the first row by Total: %s" % rows[0][:2])
@@ -496,6 +554,24 @@ def TestTable(browser, page, root):
     top = driver.execute_script("return [document.getElementById('map').getBoundingClientRect().top, innerHeight]")
     Check(0 <= top[0] < top[1] / 2, "after a row's click the map is at %s" % top)
     Check(Breadcrumb(driver).startswith(root + "/heavy"), "a row's click opens %s" % Breadcrumb(driver))
+
+    # A module's row opens its directory with the module marked: the
+    # keyboard on it and an outline that stays.
+    Open(driver, page)
+    driver.execute_script("[...document.querySelectorAll('#table tbody tr')]"
+                          ".find(r => r.cells[1].textContent === 'heavy/big59').click()")
+    Painted(driver)
+    marked = driver.execute_script("""
+      return [...document.querySelectorAll('#map .marked')].map(c => {
+        const s = getComputedStyle(c);
+        return [c.dataset.path, c === document.activeElement, s.outlineStyle, parseFloat(s.outlineWidth)];
+      });""")
+    Check(Breadcrumb(driver) == root + "/heavy" and len(marked) == 1 and marked[0][:3] == [
+        root + "/heavy/big59", True, "solid"] and marked[0][3] >= 2,
+        "a module's row opens %s and marks %s" % (Breadcrumb(driver), marked))
+    driver.execute_script("document.getElementById('area').focus()")
+    still = driver.execute_script("return [...document.querySelectorAll('#map .marked')].map(c => c.dataset.path)")
+    Check(still == [root + "/heavy/big59"], "the mark once the keyboard leaves: %s" % still)
 
 
 def ConsoleRow(label, values):
@@ -653,7 +729,8 @@ def main():
         rooted = MakePage(work, "rooted", FILES, root=root, texts=NOTES, dirs=["docs"])
         labels = MakePage(work, "labels", LABEL_FILES)
         files, texts = TableFiles()
-        table = MakePage(work, "table", files, root="project", texts=texts)
+        table = MakePage(work, "table", files, root="project", texts=texts,
+                         dirs=["empty/%04d" % k for k in range(1000)])
         base = MakeBasePage(work)
         with headless.Browser() as browser:
             for test in [lambda: TestViews(browser, page), lambda: TestHoverHidesNothing(browser, page),

@@ -1,4 +1,5 @@
-// Report trees for the tests of brindle-diff, written as lists of modules.
+// Report trees for the tests of the change between two reports and of the
+// companions that show it, written as lists of modules.
 #ifndef BRINDLE_TESTS_SUPPORT_DIFF_TREES_H_
 #define BRINDLE_TESTS_SUPPORT_DIFF_TREES_H_
 
@@ -8,9 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "diff/reports.h"
+#include "metrics/counters.h"
+#include "report/tree.h"
 
-namespace brindle::diff::testing {
+namespace brindle::test {
+
+using report::NodeKind;
 
 // The counters of a module of `lines` code lines "x;".
 inline Counters Lines(int64_t lines) {
@@ -23,9 +27,9 @@ inline Counters Lines(int64_t lines) {
 // A tree of modules given by path ("lib/net/b": module b in lib/net; "lib/":
 // the files with an empty base name in lib), each directory made where it
 // first appears, directories rolled up as the report does.
-inline ReportTree MakeTree(const std::vector<std::pair<std::string, Counters>>& modules,
-                           std::string root = ".") {
-  ReportTree tree(std::move(root));
+inline report::Tree MakeTree(const std::vector<std::pair<std::string, Counters>>& modules,
+                             std::string root = ".") {
+  report::Tree tree(std::move(root));
   tree.Nodes[0].Name = tree.RootPath;
   std::map<std::string, int32_t> dirs{{"", 0}};
   for (const auto& [path, counts] : modules) {
@@ -51,14 +55,14 @@ inline ReportTree MakeTree(const std::vector<std::pair<std::string, Counters>>& 
   // A module's directory comes before it, so from the back each node is
   // whole before it is added to its parent.
   for (size_t i = tree.Nodes.size(); i-- > 1;) {
-    ReportNode& node = tree.Nodes[i];
-    ReportNode& parent = tree.Nodes[static_cast<size_t>(node.Parent)];
+    report::Node& node = tree.Nodes[i];
+    report::Node& parent = tree.Nodes[static_cast<size_t>(node.Parent)];
     parent.Counts += node.Counts;
     parent.Members += node.Members;
   }
   return tree;
 }
 
-}  // namespace brindle::diff::testing
+}  // namespace brindle::test
 
 #endif  // BRINDLE_TESTS_SUPPORT_DIFF_TREES_H_

@@ -1,14 +1,14 @@
 // The modules that changed most, for the top of the console report.
-#ifndef BRINDLE_DIFF_LARGEST_H_
-#define BRINDLE_DIFF_LARGEST_H_
+#ifndef BRINDLE_CHANGE_LARGEST_H_
+#define BRINDLE_CHANGE_LARGEST_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "diff/union_tree.h"
+#include "change/union_tree.h"
 
-namespace brindle::diff {
+namespace brindle::change {
 
 // The nodes of the union tree in walk order: a directory, its modules, then
 // its sub-directories, each in turn.
@@ -20,6 +20,6 @@ std::vector<int32_t> WalkOrder(const UnionTree& tree);
 std::vector<int32_t> LargestChanges(const UnionTree& tree, const std::vector<int32_t>& walk,
                                     int column, size_t count);
 
-}  // namespace brindle::diff
+}  // namespace brindle::change
 
-#endif  // BRINDLE_DIFF_LARGEST_H_
+#endif  // BRINDLE_CHANGE_LARGEST_H_

@@ -1,10 +1,11 @@
-#include "diff/largest.h"
+#include "change/largest.h"
 
 #include <algorithm>
 
+#include "metrics/report_format.h"
 #include "report/depth_first.h"
 
-namespace brindle::diff {
+namespace brindle::change {
 
 std::vector<int32_t> WalkOrder(const UnionTree& tree) {
   std::vector<int32_t> order;
@@ -49,4 +50,4 @@ std::vector<int32_t> LargestChanges(const UnionTree& tree, const std::vector<int
   return out;
 }
 
-}  // namespace brindle::diff
+}  // namespace brindle::change

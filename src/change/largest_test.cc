@@ -1,14 +1,15 @@
-#include "diff/largest.h"
+#include "change/largest.h"
 
 #include <gtest/gtest.h>
 
+#include "metrics/report_format.h"
 #include "support/diff_trees.h"
 
-namespace brindle::diff {
+namespace brindle::change {
 namespace {
 
-using testing::Lines;
-using testing::MakeTree;
+using test::Lines;
+using test::MakeTree;
 
 std::string Paths(const UnionTree& tree, const std::vector<int32_t>& nodes) {
   std::string out;
@@ -51,4 +52,4 @@ TEST(Largest, RanksModulesByTheAbsoluteChangeOfAColumn) {
 }
 
 }  // namespace
-}  // namespace brindle::diff
+}  // namespace brindle::change

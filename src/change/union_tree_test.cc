@@ -1,17 +1,17 @@
-#include "diff/union_tree.h"
+#include "change/union_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "diff/largest.h"
+#include "change/largest.h"
 #include "support/diff_trees.h"
 
-namespace brindle::diff {
+namespace brindle::change {
 namespace {
 
-using testing::Lines;
-using testing::MakeTree;
+using test::Lines;
+using test::MakeTree;
 using Modules = std::vector<std::pair<std::string, Counters>>;
 
 // The union in walk order, one "path status" per node, directories marked
@@ -110,7 +110,7 @@ TEST(UnionTree, CountersAndChangeOnEachSide) {
 }
 
 TEST(UnionTree, EachNodeOfTheNewReportHasItsPlace) {
-  const ReportTree after =
+  const report::Tree after =
       MakeTree({{"foo", Lines(1)}, {"Foo", Lines(2)}, {"foo", Lines(3)}, {"lib/a", Lines(4)}});
   const UnionTree tree = BuildUnion(MakeTree({{"lib/a", Lines(4)}, {"gone", Lines(1)}}), after);
   ASSERT_EQ(tree.OfAfter.size(), after.Nodes.size());
@@ -127,8 +127,8 @@ TEST(UnionTree, EachNodeOfTheNewReportHasItsPlace) {
 // Thousands of levels: neither the union nor its walk may recurse.
 TEST(UnionTree, DeepChain) {
   constexpr int kDepth = 100000;
-  ReportTree trees[2];
-  for (ReportTree& tree : trees) {
+  report::Tree trees[2];
+  for (report::Tree& tree : trees) {
     int32_t dir = 0;
     for (int i = 0; i < kDepth; ++i) dir = tree.AddChild(dir, NodeKind::Directory, "d");
     tree.Nodes[static_cast<size_t>(tree.AddChild(dir, NodeKind::Module, "a"))].Counts = Lines(1);
@@ -143,4 +143,4 @@ TEST(UnionTree, DeepChain) {
 }
 
 }  // namespace
-}  // namespace brindle::diff
+}  // namespace brindle::change

@@ -1,17 +1,19 @@
 // The union of two report trees: every directory and module of either, matched
 // by its path below its report's root, with its counters on each side and
 // what became of it.
-#ifndef BRINDLE_DIFF_UNION_TREE_H_
-#define BRINDLE_DIFF_UNION_TREE_H_
+#ifndef BRINDLE_CHANGE_UNION_TREE_H_
+#define BRINDLE_CHANGE_UNION_TREE_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "diff/reports.h"
 #include "metrics/counters.h"
+#include "report/tree.h"
 
-namespace brindle::diff {
+namespace brindle::change {
+
+using report::NodeKind;
 
 enum class Status { Same, Changed, Added, Removed };
 const char* StatusName(Status status);
@@ -51,11 +53,11 @@ struct UnionTree {
 // collation can interleave foo.c, Foo.cpp and foo.h into foo, Foo, foo) are
 // taken together as one module, so a report that sorted them otherwise still
 // matches.
-UnionTree BuildUnion(const ReportTree& before, const ReportTree& after);
+UnionTree BuildUnion(const report::Tree& before, const report::Tree& after);
 
 // After minus before, column by column.
 Counters Change(const DiffNode& node);
 
-}  // namespace brindle::diff
+}  // namespace brindle::change
 
-#endif  // BRINDLE_DIFF_UNION_TREE_H_
+#endif  // BRINDLE_CHANGE_UNION_TREE_H_

@@ -1,11 +1,16 @@
-#include "diff/union_tree.h"
+#include "change/union_tree.h"
 
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
-namespace brindle::diff {
+#include "metrics/report_format.h"
+
+namespace brindle::change {
 namespace {
+
+using report::Node;
+using report::Tree;
 
 constexpr int32_t kNone = -1;
 
@@ -24,12 +29,12 @@ struct Children {
   std::vector<Child> Directories;
 };
 
-Children ChildrenOf(const ReportTree& tree, int32_t dir) {
+Children ChildrenOf(const Tree& tree, int32_t dir) {
   Children out;
   if (dir == kNone) return out;
   std::unordered_map<std::string_view, size_t> modules;
   for (int32_t index : tree.Nodes[static_cast<size_t>(dir)].Children) {
-    const ReportNode& node = tree.Nodes[static_cast<size_t>(index)];
+    const Node& node = tree.Nodes[static_cast<size_t>(index)];
     if (node.Kind == NodeKind::Directory) {
       out.Directories.push_back({node.Name, node.Counts, index, {index}});
       continue;
@@ -124,7 +129,7 @@ Counters Change(const DiffNode& node) {
   return change;
 }
 
-UnionTree BuildUnion(const ReportTree& before, const ReportTree& after) {
+UnionTree BuildUnion(const Tree& before, const Tree& after) {
   UnionTree tree;
   tree.BeforeRoot = before.RootPath;
   tree.AfterRoot = after.RootPath;
@@ -193,4 +198,4 @@ UnionTree BuildUnion(const ReportTree& before, const ReportTree& after) {
   return tree;
 }
 
-}  // namespace brindle::diff
+}  // namespace brindle::change

@@ -1,16 +1,38 @@
-#include "diff/page_base.h"
+#include "map/page_base.h"
 
 #include <vector>
 
+#include "metrics/report_format.h"
 #include "report/depth_first.h"
 #include "report/json_text.h"
 
-namespace brindle::diff {
+namespace brindle::map {
 namespace {
 
+using change::DiffNode;
+using change::Status;
+using change::UnionTree;
 using report::AppendJsonNumber;
 using report::AppendJsonString;
 using report::AppendScriptNumber;
+using report::NodeKind;
+
+// The names of the values before the counters in an entry of "before" and
+// of "removed", in the order AppendPageBase writes them.
+constexpr const char* kBeforeFields[] = {"changed"};
+constexpr const char* kRemovedFields[] = {"anchor", "path", "directory"};
+
+template <typename Names>
+void AppendNames(std::string& out, const char* key, const Names& names) {
+  out += ",\"";
+  out += key;
+  out += "\":[";
+  for (const auto& name : names) {
+    if (&name != &names[0]) out += ',';
+    AppendJsonString(out, name);
+  }
+  out += ']';
+}
 
 // The seven counters, each after a comma, as the page's own counters are
 // written (a number a double would round as its text).
@@ -23,18 +45,17 @@ void AppendCounters(std::string& out, const Counters& counts) {
 
 }  // namespace
 
-void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_view source,
+void AppendPageBase(const UnionTree& tree, const report::Tree& after, std::string_view source,
                     std::string& out) {
   out += "{\"source\":";
   AppendJsonString(out, source);
   out += ",\"root\":";
   AppendJsonString(out, tree.BeforeRoot);
-  out += ",\"counters\":[";
-  for (const CounterColumn& column : kCounterColumns) {
-    if (&column != kCounterColumns) out += ',';
-    AppendJsonString(out, column.JsonName);
-  }
-  out += ']';
+  std::vector<const char*> counters;
+  for (const CounterColumn& column : kCounterColumns) counters.push_back(column.JsonName);
+  AppendNames(out, "counters", counters);
+  AppendNames(out, "before_fields", kBeforeFields);
+  AppendNames(out, "removed_fields", kRemovedFields);
 
   // The page's place of each node of the union the new report has: the
   // place of its first row.
@@ -97,4 +118,4 @@ void AppendPageBase(const UnionTree& tree, const ReportTree& after, std::string_
   out += "]}";
 }
 
-}  // namespace brindle::diff
+}  // namespace brindle::map

@@ -1,4 +1,4 @@
-#include "diff/page_base.h"
+#include "map/page_base.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,17 @@
 
 #include "support/diff_trees.h"
 
-namespace brindle::diff {
+namespace brindle::map {
 namespace {
 
-using testing::Lines;
-using testing::MakeTree;
+using change::BuildUnion;
+using test::Lines;
+using test::MakeTree;
 
-const std::string kCounters =
+const std::string kNames =
     "\"counters\":[\"total_lines\",\"code_lines\",\"comment_lines\",\"blank_lines\","
-    "\"terminators\",\"total_chars\",\"code_chars\"]";
+    "\"terminators\",\"total_chars\",\"code_chars\"],\"before_fields\":[\"changed\"],"
+    "\"removed_fields\":[\"anchor\",\"path\",\"directory\"]";
 
 std::string Of(int lines) {
   const std::string n = std::to_string(lines);
@@ -22,15 +24,15 @@ std::string Of(int lines) {
 }
 
 TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {
-  const ReportTree before = MakeTree(
+  const report::Tree before = MakeTree(
       {{"a", Lines(1)}, {"lib/b", Lines(2)}, {"lib/old/x/y", Lines(3)}, {"gone/z", Lines(4)}},
       "./v1");
   // Depth first: root, a, c, lib, lib/b, lib/new.
-  const ReportTree after =
+  const report::Tree after =
       MakeTree({{"a", Lines(5)}, {"c", Lines(1)}, {"lib/b", Lines(2)}, {"lib/new", Lines(1)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "old.log", out);
-  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\"," + kCounters + ",\"before\":[[1," +
+  EXPECT_EQ(out, "{\"source\":\"old.log\",\"root\":\"./v1\"," + kNames + ",\"before\":[[1," +
                      Of(10) + "],[1," + Of(1) + "],null,[1," + Of(5) + "],[0," + Of(2) +
                      "],null],\"removed\":["
                      // Below lib, the fourth node of the page: old, old/x, old/x/y.
@@ -46,13 +48,13 @@ TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {
 // counters of both, the second its own, so the change shows once (and Foo
 // did not change).
 TEST(PageBase, RowsOfOneNameShowTheirChangeOnce) {
-  const ReportTree before = MakeTree({{"foo", Lines(3)}, {"Foo", Lines(1)}});
-  const ReportTree after = MakeTree({{"foo", Lines(1)}, {"Foo", Lines(1)}, {"foo", Lines(4)}});
+  const report::Tree before = MakeTree({{"foo", Lines(3)}, {"Foo", Lines(1)}});
+  const report::Tree after = MakeTree({{"foo", Lines(1)}, {"Foo", Lines(1)}, {"foo", Lines(4)}});
   std::string out;
   AppendPageBase(BuildUnion(before, after), after, "-", out);
-  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\"," + kCounters + ",\"before\":[[1," + Of(4) +
+  EXPECT_EQ(out, "{\"source\":\"-\",\"root\":\".\"," + kNames + ",\"before\":[[1," + Of(4) +
                      "],[1," + Of(3) + "],[0," + Of(1) + "],[0," + Of(4) + "]],\"removed\":[]}");
 }
 
 }  // namespace
-}  // namespace brindle::diff
+}  // namespace brindle::map

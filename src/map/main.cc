@@ -1,8 +1,5 @@
 // brindle-map: the report brindle wrote, as a map of the tree.
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,7 +62,10 @@ int main(int argc, char** argv) {
   const std::string& target = arguments.Output;
   // Asked before writing: a file standard output was sent to is replaced.
   const bool toStandardOutput = brindle::IsStandardOutput(target);
-  if (!brindle::WriteWholeFile(target, out, error)) {
+  // The reports read are never replaced by what was made of them.
+  std::vector<brindle::WriteInput> inputs{{arguments.Report, Outside(sourceName)}};
+  if (!arguments.Base.empty()) inputs.push_back({arguments.Base, Outside(baseName)});
+  if (!brindle::WriteWholeFile(target, out, error, inputs)) {
     return Complain("cannot write " +
                         (target == "-" ? std::string("standard output") : Outside(target)) + ": " +
                         error,
@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
   const std::string said =
       "brindle-map: wrote " + Outside(target) + " (" +
       Counted(tree.Root().Members, "module", "modules") + " in " +
-      Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")\n";
-  if (std::fputs(said.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
-    return Complain("standard output: " + std::string(std::strerror(errno)), 1);
-  return 0;
+      Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")" +
+      brindle::kTextLineEnd;
+  return brindle::WriteWholeFile("-", said, error) ? 0 : Complain("standard output: " + error, 1);
 }

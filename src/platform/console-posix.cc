@@ -58,12 +58,12 @@ std::string ProgramFileName(const char* argv0) {
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void WriteStdout(const char* data, size_t size) {
-  WriteAll(STDOUT_FILENO, data, size, FailSite::ConsoleWrite);
+  WriteAllOrThrow(STDOUT_FILENO, data, size, FailSite::ConsoleWrite);
 }
 
 void WriteStderr(const char* data, size_t size) {
   try {
-    WriteAll(STDERR_FILENO, data, size, FailSite::ConsoleWrite);
+    WriteAllOrThrow(STDERR_FILENO, data, size, FailSite::ConsoleWrite);
   } catch (const InOutError&) {
     // Nowhere left to report to.
   }

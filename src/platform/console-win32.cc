@@ -78,14 +78,14 @@ bool StdoutIsTerminal() {
 }
 
 void WriteStdout(const char* data, size_t size) {
-  WriteAll(StdHandle(STD_OUTPUT_HANDLE, FailSite::ConsoleWrite), data, size,
-           FailSite::ConsoleWrite);
+  WriteAllOrThrow(StdHandle(STD_OUTPUT_HANDLE, FailSite::ConsoleWrite), data, size,
+                  FailSite::ConsoleWrite);
 }
 
 void WriteStderr(const char* data, size_t size) {
   try {
-    WriteAll(StdHandle(STD_ERROR_HANDLE, FailSite::ConsoleWrite), data, size,
-             FailSite::ConsoleWrite);
+    WriteAllOrThrow(StdHandle(STD_ERROR_HANDLE, FailSite::ConsoleWrite), data, size,
+                    FailSite::ConsoleWrite);
   } catch (const InOutError&) {
     // Nowhere left to report to.
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,23 +49,55 @@ int OpenLongPath(const std::string& path, int flags) {
   return fd;
 }
 
-void WriteAll(int fd, const char* data, size_t size, FailSite site, size_t* done) {
+int WriteAll(int fd, const char* data, size_t size, size_t* done) {
   size_t written = 0;
+  int failure = 0;
   while (written < size) {
-    ssize_t n = ::write(fd, data + written, size - written);
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n > 0) {
+      written += static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Standard output may come non-blocking from whoever started us: a
-      // full pipe is a slow reader, not a failure, so wait until it drains.
+      // A slow reader, not a failure: wait until the pipe drains.
       pollfd ready{fd, POLLOUT, 0};
       if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    if (n <= 0) {
-      if (done) *done = written;
-      throw InOutError{n < 0 ? errno : EIO, site};
-    }
-    written += static_cast<size_t>(n);
+    // A write that takes nothing of a non-empty buffer would be tried
+    // forever.
+    failure = n < 0 ? errno : EIO;
+    break;
+  }
+  if (done) *done = written;
+  return failure;
+}
+
+void WriteAllOrThrow(int fd, const char* data, size_t size, FailSite site, size_t* done) {
+  if (const int failure = WriteAll(fd, data, size, done)) throw InOutError{failure, site};
+}
+
+void CatchInterrupts(void (*handler)(int), struct sigaction* previous) {
+  for (size_t i = 0; i < kInterruptCount; ++i) {
+    struct sigaction old {};
+    ::sigaction(kInterrupts[i], nullptr, &old);
+    if (previous) previous[i] = old;
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int other : kInterrupts) sigaddset(&action.sa_mask, other);
+    ::sigaction(kInterrupts[i], &action, nullptr);
   }
 }
+
+InterruptsHeld::InterruptsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kInterrupts) sigaddset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &saved_);
+}
+
+InterruptsHeld::~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace brindle

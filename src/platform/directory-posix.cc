@@ -86,8 +86,7 @@ Directory::State::~State() {
   if (parked >= 0) ::close(parked);
 }
 
-void Directory::State::Hold(int opened) {
-  const int why = errno;
+void Directory::State::Hold(int opened, int why) {
   if (fd >= 0) ::close(fd);
   fd = opened;
   read = false;
@@ -100,6 +99,11 @@ void Directory::State::Hold(int opened) {
   } else {
     id = Id{};
   }
+}
+
+void Directory::State::HoldPath() {
+  const int opened = OpenLongPath(path, O_RDONLY | O_DIRECTORY);
+  Hold(opened, opened < 0 ? errno : 0);
 }
 
 const std::vector<DirectoryEntry>& Directory::State::Entries() {
@@ -115,7 +119,7 @@ Directory::~Directory() = default;
 void Directory::Open(const std::string& path) {
   state_->path = path;
   state_->above.clear();
-  state_->Hold(OpenLongPath(path, O_RDONLY | O_DIRECTORY));
+  state_->HoldPath();
 }
 
 void Directory::Enter(const std::string& name) {
@@ -124,19 +128,18 @@ void Directory::Enter(const std::string& name) {
   s.path += kPathSeparator;
   s.path += name;
   if (s.fd < 0) {
-    s.Hold(OpenLongPath(s.path, O_RDONLY | O_DIRECTORY));
+    s.HoldPath();
     return;
   }
   // A name listed as a directory that has become a link since is not
   // followed: links to directories are never walked.
-  int child = ::openat(s.fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+  const int child = ::openat(s.fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+  const int why = child < 0 ? errno : 0;
   if (child < 0) {
-    const int why = errno;
     s.parked = s.fd;
     s.fd = -1;
-    errno = why;
   }
-  s.Hold(child);
+  s.Hold(child, why);
 }
 
 void Directory::Leave() {
@@ -148,13 +151,14 @@ void Directory::Leave() {
   if (s.parked >= 0) {
     int parked = s.parked;
     s.parked = -1;
-    s.Hold(parked);
+    s.Hold(parked, 0);
     return;
   }
   if (s.fd >= 0) {
-    s.Hold(::openat(s.fd, "..", kDirectoryFlags));
+    const int above = ::openat(s.fd, "..", kDirectoryFlags);
+    s.Hold(above, above < 0 ? errno : 0);
   }
-  if (s.fd < 0 || !(s.id == up.id)) s.Hold(OpenLongPath(s.path, O_RDONLY | O_DIRECTORY));
+  if (s.fd < 0 || !(s.id == up.id)) s.HoldPath();
 }
 
 std::vector<std::string> Directory::ListFiles(const std::string& pattern) {

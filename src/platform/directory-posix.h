@@ -54,9 +54,11 @@ struct Directory::State {
   State& operator=(const State&) = delete;
   ~State();
 
-  // Takes `opened` (an open(2) result, errno telling why when negative) as
+  // Takes `opened` (an open(2) result; `why` its errno when negative) as
   // the directory held, closing the one held before.
-  void Hold(int opened);
+  void Hold(int opened, int why);
+  // Holds `path`, opened by its whole name.
+  void HoldPath();
   const std::vector<DirectoryEntry>& Entries();
 };
 

@@ -31,57 +31,16 @@ struct GatheredText {
 GatheredText* interruptText = nullptr;
 volatile std::sig_atomic_t interruptFd = -1;
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // Hands the gathered log text to the system, then ends the process by the
-// same signal. Flush blocks these signals while it writes, so the handler
+// same signal. Flush holds these signals while it writes, so the handler
 // never writes text twice.
 void OnInterrupt(int signal) {
   if (interruptFd >= 0 && interruptText != nullptr) {
-    const char* data = interruptText->bytes;
-    size_t size = static_cast<size_t>(interruptText->used);
-    while (size > 0) {
-      ssize_t n = ::write(interruptFd, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      data += n;
-      size -= static_cast<size_t>(n);
-    }
+    WriteAll(interruptFd, interruptText->bytes, static_cast<size_t>(interruptText->used));
   }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
-
-void CatchInterrupts() {
-  for (int signal : kInterrupts) {
-    struct sigaction old {};
-    ::sigaction(signal, nullptr, &old);
-    // A signal the caller chose to ignore (nohup) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int other : kInterrupts) sigaddset(&action.sa_mask, other);
-    ::sigaction(signal, &action, nullptr);
-  }
-}
-
-// Keeps the interrupt handler out while the log is written.
-class InterruptsHeld {
- public:
-  InterruptsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : kInterrupts) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &saved_);
-  }
-  ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 // Writes text that ends in whole lines. A full disk can take part of it:
 // the log is cut back to its last complete line, so it never ends in part
@@ -89,7 +48,7 @@ class InterruptsHeld {
 void WriteLines(int fd, const char* data, size_t size) {
   size_t done = 0;
   try {
-    WriteAll(fd, data, size, FailSite::LogWrite, &done);
+    WriteAllOrThrow(fd, data, size, FailSite::LogWrite, &done);
   } catch (const InOutError&) {
     const char* lastEnd = nullptr;
     for (const char* p = data + done; p > data; --p) {
@@ -149,7 +108,7 @@ void LogFile::Create(const char* name) {
   gathered_->used = 0;
   interruptText = gathered_.get();
   interruptFd = fd;
-  CatchInterrupts();
+  CatchInterrupts(OnInterrupt);
 }
 
 void LogFile::Write(const char* data, size_t size) {

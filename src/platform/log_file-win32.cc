@@ -28,7 +28,7 @@ void LogFile::Create(const char* name) {
 // safely when the run is interrupted.
 void LogFile::Write(const char* data, size_t size) {
   if (handle_ == kNoHandle) throw InOutError{ERROR_INVALID_HANDLE, FailSite::LogWrite};
-  WriteAll(AsHandle(handle_), data, size, FailSite::LogWrite);
+  WriteAllOrThrow(AsHandle(handle_), data, size, FailSite::LogWrite);
 }
 
 void LogFile::Flush() {}

@@ -46,15 +46,20 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD dispos
   return ::CreateFileW(LongForm(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
-void WriteAll(HANDLE handle, const char* data, size_t size, FailSite site) {
+int WriteAll(HANDLE handle, const char* data, size_t size) {
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(std::min(size, kMaxTransfer));
     DWORD written = 0;
-    if (!::WriteFile(handle, data, chunk, &written, nullptr)) throw InOutError{LastError(), site};
-    if (written == 0) throw InOutError{kDiskFull, site};
+    if (!::WriteFile(handle, data, chunk, &written, nullptr)) return LastError();
+    if (written == 0) return kDiskFull;
     data += written;
     size -= written;
   }
+  return 0;
+}
+
+void WriteAllOrThrow(HANDLE handle, const char* data, size_t size, FailSite site) {
+  if (const int failure = WriteAll(handle, data, size)) throw InOutError{failure, site};
 }
 
 }  // namespace brindle

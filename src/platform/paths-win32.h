@@ -30,8 +30,13 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD dispos
 
 inline HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// Writes all of `data`; throws InOutError at `site`.
-void WriteAll(HANDLE handle, const char* data, size_t size, FailSite site);
+// Writes all of `data`, the one way every writer of the program does.
+// Returns 0, or the failure's GetLastError code (kDiskFull for a write
+// that took nothing).
+int WriteAll(HANDLE handle, const char* data, size_t size);
+
+// WriteAll for the channels: a failure throws InOutError at `site`.
+void WriteAllOrThrow(HANDLE handle, const char* data, size_t size, FailSite site);
 
 // Whether `code` means that the program itself ran out of handles or memory.
 inline bool OutOfResources(int code) {

@@ -1,4 +1,7 @@
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,98 @@ TEST_F(WholeFileTest, FailureLeavesTheOldFile) {
   EXPECT_EQ(Entries(), 1u);
   EXPECT_FALSE(WriteWholeFile((dir_ / "missing" / "brindle.html").string(), "page", error));
   EXPECT_EQ(error, "No such file or directory");
+  // A link to nothing, whose file the kernel makes empty before the page
+  // is written beside it: that file goes again when the page cannot come
+  // (here its temporary name would be too long).
+  const std::string longName(250, 'n');
+  fs::create_symlink(longName, dir_ / "link.html");
+  EXPECT_FALSE(WriteWholeFile((dir_ / "link.html").string(), "page", error));
+  EXPECT_EQ(error, "File name too long");
+  EXPECT_FALSE(fs::exists(dir_ / longName));
+  EXPECT_EQ(Entries(), 2u);
+}
+
+// A file replaced keeps its mode, never widened by the umask, and (for root)
+// its owner and group; set-user-ID and set-group-ID do not pass to the new
+// text.
+TEST_F(WholeFileTest, ReplacedFileKeepsItsModeAndOwner) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    mode_t before;
+    mode_t after;
+    bool givenAway;  // owned by another user and group (needs root)
+  } cases[] = {
+      {0600, 0600, false}, {0640, 0640, false},  {0604, 0604, false}, {0755, 0755, false},
+      {0444, 0444, false}, {04755, 0755, false}, {0660, 0660, true},  {02640, 0640, true},
+  };
+  const std::string path = (dir_ / "page.html").string();
+  for (const auto& c : cases) {
+    if (c.givenAway && !root) continue;
+    fs::remove(path);
+    std::ofstream(path) << "the old page";
+    if (c.givenAway) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(path, "page", error)) << std::oct << c.before << ": " << error;
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.after) << std::oct << c.before;
+    EXPECT_EQ(after.st_uid, before.st_uid) << std::oct << c.before;
+    EXPECT_EQ(after.st_gid, before.st_gid) << std::oct << c.before;
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(Read("page.html"), "page");
+    EXPECT_EQ(Entries(), 1u);
+  }
+}
+
+// A signal that stops the program in the middle of the write removes the
+// new file; the old one stays as it was. The child is traced so that the
+// signal is sent exactly while the new file exists, before it is renamed.
+TEST_F(WholeFileTest, SignalDuringTheWriteLeavesNoTemporaryFile) {
+  const std::string path = (dir_ / "page.html").string();
+  const std::string text(1 << 20, 'x');
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::ofstream(path) << "the old page";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(77);
+      ::raise(SIGSTOP);
+      std::string error;
+      ::_exit(WriteWholeFile(path, text, error) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ptrace here";
+    ASSERT_TRUE(WIFSTOPPED(status));
+    // ptrace takes its options and the signal to pass on as its data pointer.
+    const intptr_t options = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+             reinterpret_cast<void*>(options));  // NOLINT(performance-no-int-to-ptr)
+    bool sent = false;
+    intptr_t deliver = 0;
+    for (;;) {
+      void* const data = reinterpret_cast<void*>(deliver);  // NOLINT(performance-no-int-to-ptr)
+      ASSERT_EQ(::ptrace(PTRACE_SYSCALL, pid, nullptr, data), 0);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      if (!WIFSTOPPED(status)) break;
+      deliver = 0;
+      if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+        deliver = WSTOPSIG(status);  // a signal on its way to the child
+      } else if (!sent && Entries() == 2) {
+        ::kill(pid, signal);
+        sent = true;
+      }
+    }
+    EXPECT_TRUE(sent) << signal;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << status;
+    EXPECT_EQ(Entries(), 1u) << "a temporary file left after " << signal;
+    EXPECT_EQ(Read("page.html"), "the old page");
+  }
 }
 
 TEST_F(WholeFileTest, ReadFailures) {

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "platform/paths-win32.h"
 #include "platform/whole_file.h"
 
 namespace brindle {
@@ -56,46 +58,89 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 
 namespace {
 
+std::string CodeText(int code) {
+  if (code == kDiskFull) return std::strerror(ENOSPC);
+  ::SetLastError(static_cast<DWORD>(code));
+  return LastErrorText();
+}
+
+// The temporary file being written, for the console control handler that
+// removes it when Ctrl+C or Ctrl+Break stops the program. The handler runs
+// on a thread of its own; the file is open with delete sharing, so that it
+// goes once the process ends.
+char tempName[MAX_PATH + 1];
+volatile LONG tempArmed = 0;
+
+BOOL WINAPI RemoveTemp(DWORD) {
+  if (InterlockedCompareExchange(&tempArmed, 0, 1) == 1) DeleteFileA(tempName);
+  return FALSE;  // and then what the event did before: the end of the process
+}
+
 // A new or regular file is replaced whole: the text goes to a new file
 // beside it, which takes its place only once it is complete.
 bool ReplaceFile(const std::string& path, std::string_view text, std::string& error) {
   const size_t cut = path.find_last_of("\\/:");
   std::string dir = cut == std::string::npos ? "." : path.substr(0, cut + 1);
-  char temp[MAX_PATH + 1];
-  if (GetTempFileNameA(dir.c_str(), "bmp", 0, temp) == 0) {
+  if (GetTempFileNameA(dir.c_str(), "bmp", 0, tempName) == 0) {
     error = LastErrorText();
     return false;
   }
-  FILE* file = std::fopen(temp, "wb");
-  bool ok = file != nullptr;
-  if (!ok) error = Reason();
-  if (ok && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-    error = Reason();
-    ok = false;
-  }
-  if (file && std::fclose(file) != 0 && ok) {
-    error = Reason();
-    ok = false;
-  }
-  if (ok && !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  HANDLE file = CreateFileA(tempName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     error = LastErrorText();
-    ok = false;
+    DeleteFileA(tempName);
+    return false;
   }
-  if (!ok) DeleteFileA(temp);
-  return ok;
+  InterlockedExchange(&tempArmed, 1);
+  SetConsoleCtrlHandler(RemoveTemp, TRUE);
+  int failure = WriteAll(file, text.data(), text.size());
+  if (!CloseHandle(file) && failure == 0) failure = LastError();
+  if (failure == 0 && !MoveFileExA(tempName, path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    failure = LastError();
+  }
+  const bool removed = InterlockedCompareExchange(&tempArmed, 0, 1) == 0;
+  SetConsoleCtrlHandler(RemoveTemp, FALSE);
+  if (failure == 0 && !removed) return true;
+  if (!removed) DeleteFileA(tempName);
+  error = CodeText(failure != 0 ? failure : ERROR_OPERATION_ABORTED);
+  return false;
 }
 
-bool WriteHandle(HANDLE handle, std::string_view text, std::string& error) {
-  while (!text.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(handle, text.data(), chunk, &written, nullptr)) {
-      error = LastErrorText();
-      return false;
+// The identity of an open file: its volume and its index there, the same
+// whichever name or link reached it.
+bool Identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+         GetFileInformationByHandle(handle, &info) != 0;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Whether the file open as `handle` is one of `inputs`, whose text would be
+// lost; `error` then says which.
+bool IsInput(HANDLE handle, const std::vector<WriteInput>& inputs, std::string& error) {
+  BY_HANDLE_FILE_INFORMATION output{};
+  if (!Identity(handle, output)) return false;
+  for (const WriteInput& input : inputs) {
+    const bool standardInput = input.Path == "-";
+    HANDLE in = standardInput
+                    ? GetStdHandle(STD_INPUT_HANDLE)
+                    : CreateFileA(input.Path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool same = Identity(in, info) && SameFile(info, output);
+    if (!standardInput && in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    if (same) {
+      error =
+          "it is the same file as " + std::string(standardInput ? "" : "the input ") + input.Shown;
+      return true;
     }
-    text.remove_prefix(written);
   }
-  return true;
+  return false;
 }
 
 // The file a path ends at once its links are followed, as a path the file
@@ -118,41 +163,50 @@ std::string FinalPath(HANDLE handle, const std::string& path) {
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error) {
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
+                    const std::vector<WriteInput>& inputs) {
   if (path == "-") {
-    _setmode(_fileno(stdout), _O_BINARY);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-      return true;
-    error = Reason();
+    const int failure = WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
+    if (failure == 0) return true;
+    error = CodeText(failure);
     return false;
   }
   // What the name is now: a device or a pipe is written through, a file (at
   // the end of its links) replaced. Opening an existing file this way
-  // changes nothing in it.
+  // changes nothing in it, and fails where writing it would (read-only,
+  // held by another program).
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    const DWORD type = GetFileType(handle);
-    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
-      bool ok = WriteHandle(handle, text, error);
-      if (!CloseHandle(handle) && ok) {
-        error = LastErrorText();
-        ok = false;
-      }
-      return ok;
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error = std::strerror(EISDIR);
+      return false;
     }
-    const std::string target = FinalPath(handle, path);
-    CloseHandle(handle);
-    return ReplaceFile(target, text, error);
-  }
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    error = std::strerror(EISDIR);
+    if (code == ERROR_FILE_NOT_FOUND) return ReplaceFile(path, text, error);
+    error = CodeText(static_cast<int>(code));
     return false;
   }
-  return ReplaceFile(path, text, error);
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+    int failure = WriteAll(handle, text.data(), text.size());
+    if (!CloseHandle(handle) && failure == 0) failure = LastError();
+    if (failure == 0) return true;
+    error = CodeText(failure);
+    return false;
+  }
+  if (IsInput(handle, inputs, error)) {
+    CloseHandle(handle);
+    return false;
+  }
+  const std::string target = FinalPath(handle, path);
+  CloseHandle(handle);
+  return ReplaceFile(target, text, error);
 }
+
+const char kTextLineEnd[] = "\r\n";
 
 // Only "-": the names that reach standard output through links are POSIX's.
 bool IsStandardOutput(const std::string& path) { return path == "-"; }

@@ -74,7 +74,8 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::setpgid(0, 0);
-    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int out = options.stdoutFd >= 0 ? options.stdoutFd
+                                    : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int in = options.stdinPath.empty() ? EmptyInput() : ::open(options.stdinPath.c_str(), O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
@@ -121,7 +122,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdoutPath.empty()) result.out = ReadFile(outPath);
+  if (options.stdoutPath.empty() && options.stdoutFd < 0) result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   result.log = ReadFile(cwd + "/brindle.log");
   return result;

@@ -85,6 +85,11 @@ brindle_install_program(brindle-map)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-map.1.in)
 brindle_install_program(brindle-diff)
 brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-diff.1.in)
+# Only where libgit2 was found (src/history/CMakeLists.txt).
+if(TARGET brindle-history)
+  brindle_install_program(brindle-history)
+  brindle_install_man_page(${PROJECT_SOURCE_DIR}/doc/brindle-history.1.in)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRINDLE_INSTALL_DOCDIR})
 # What the README links to goes beside it, in the same places, so its links
 # still lead somewhere in an installed copy.
@@ -178,7 +183,8 @@ everything below. The same report, with comment, blank, statement and
 character ratios per line, goes to brindle.log. brindle-map reads the
 report back and draws the tree as a map in one HTML page; brindle-diff
 compares two reports and shows what was added, removed or changed, per
-directory.")
+directory; brindle-history counts the commits of a git repository from its
+objects, with no checkout, by the same rules.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/;brindle\\.log$")

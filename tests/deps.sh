@@ -42,8 +42,11 @@ nodejs                      command node nodejs
 chromium                    command chromium
 chromium-driver             command chromedriver
 python3-selenium            python selenium
-# The linters and the formatter of the test command (tests/lint.sh), which
-# lint the files git tracks.
+# brindle-history: libgit2 found through pkg-config; its tests make their
+# repositories with git. git also serves the linters and the formatter of the
+# test command (tests/lint.sh), which lint the files git tracks.
+libgit2-dev                 file /usr/include/git2.h
+pkg-config                  command pkg-config pkgconf
 git                         command git
 clang-format                command clang-format
 clang-tidy                  command run-clang-tidy

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, names the version the
-# program's banner prints (brindle-map's and brindle-diff's: their
+# program's banner prints (brindle-map's, brindle-diff's and brindle-history's: their
 # --version), and carries the build's date.
 #
 #   man_test.sh MANPAGE PROGRAM [EMULATOR [ARG...]]
@@ -37,6 +37,7 @@ trap 'rm -rf "$tmp"' EXIT
 case $(basename "$program") in
   brindle-map*) banner=$("${emulator[@]}" "$program" --version | sed -n 's/^brindle-map //p') ;;
   brindle-diff*) banner=$("${emulator[@]}" "$program" --version | sed -n 's/^brindle-diff //p') ;;
+  brindle-history*) banner=$("${emulator[@]}" "$program" --version | sed -n 's/^brindle-history //p') ;;
   *) banner=$(cd "$tmp" && "${emulator[@]}" "$program" | tr -d '\r' | sed -n 's/^: === Brindle v\([^ ]*\) .*/\1/p') ;;
 esac
 if [ -z "$page_version" ] || [ "$page_version" != "$banner" ]; then

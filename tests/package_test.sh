@@ -215,6 +215,19 @@ check_deb() {
                "-rw-r--r-- root/root .* ./usr/share/doc/brindle/changelog.gz"; do
     grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }
   done
+  # brindle-history comes where the build found libgit2, with the library
+  # among the package's dependencies.
+  history=
+  if grep -qx 'BRINDLE_HISTORY:INTERNAL=ON' "$build/CMakeCache.txt"; then
+    history=$tmp/root/usr/bin/brindle-history
+    for entry in "-rwxr-xr-x root/root .* ./usr/bin/brindle-history" \
+                 "-rw-r--r-- root/root .* ./usr/share/man/man1/brindle-history.1.gz"; do
+      grep -q -- "^$entry\$" <<<"$listing" || { echo "$listing" >&2; fail "missing: $entry"; }
+    done
+    [[ "$(field Depends)" == *libgit2-* ]] || fail "Depends without libgit2: $(field Depends)"
+  elif grep -q 'brindle-history' <<<"$listing"; then
+    fail "brindle-history packaged by a build without it"
+  fi
 
   rm -rf "$tmp/root"
   dpkg-deb -x "$package" "$tmp/root"
@@ -277,6 +290,7 @@ check_deb() {
   check_hardening "$binary"
   check_hardening "$tmp/root/usr/bin/brindle-map"
   check_hardening "$tmp/root/usr/bin/brindle-diff"
+  [ -z "$history" ] || check_hardening "$history"
   program=("${emulator[@]}" "$binary")
   map=("${emulator[@]}" "$tmp/root/usr/bin/brindle-map")
   diff_program=("${emulator[@]}" "$tmp/root/usr/bin/brindle-diff")
@@ -285,6 +299,7 @@ check_deb() {
 
 check_zip() {
   local package=$1 objdump=$2 emulator=("${@:3}")
+  history=
   name=$(basename "$package" .zip)
   [[ "$name" == brindle-*-win64 ]] || fail "file name: $(basename "$package")"
   version=${name#brindle-}
@@ -396,6 +411,19 @@ END
   [ $status -eq 0 ] || fail "brindle-diff of one run's log and console exited with $status"
   grep -q '^: Modules: 0 changed, 0 added, 0 removed'$'\r''$' "$tmp/diff.txt" ||
     fail "brindle-diff: $(head -c 300 "$tmp/diff.txt")"
+
+  # And the packaged brindle-history reports a commit of the tree as brindle
+  # reported the tree itself.
+  if [ -n "$history" ]; then
+    need git git
+    rm -rf "$tmp/repo" && mkdir "$tmp/repo" && cp -R "$tmp/tree/a.c" "$tmp/tree/sub" "$tmp/repo/"
+    (cd "$tmp/repo" && export HOME="$tmp" GIT_CONFIG_NOSYSTEM=1 && git init -q && git add -A &&
+      git -c user.name=Packager -c user.email=packager@example.org commit -qm tree) ||
+      fail "git could not commit the tree"
+    "$history" -C "$tmp/repo" report >"$tmp/history.txt" || fail "brindle-history exited with $?"
+    cmp "$tmp/expected" "$tmp/history.txt" ||
+      { diff "$tmp/expected" "$tmp/history.txt" >&2 || true; fail "brindle-history report"; }
+  fi
 }
 
 check() {

@@ -1,7 +1,5 @@
 #include "brindle/channels.h"
 
-#include <cstdio>
-
 namespace brindle {
 namespace {
 
@@ -64,11 +62,7 @@ void Channels::Close() {
 
 void Channels::ReportFailure(const InOutError& error, const std::string& program) {
   if (error.site == FailSite::ConsoleWrite) consoleFailed_ = true;
-  char address[16];
-  std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(error.site));
-  std::string report = kFailureStart + std::string("EInOutError") + kFailureModule + program +
-                       kFailureAt + address + "." + kEol + ErrorText(error.code) + "." + kEol +
-                       kEol;
+  const std::string report = FailureReport(error, program);
   if (!consoleFailed_) {
     try {
       Flush();

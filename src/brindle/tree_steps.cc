@@ -1,8 +1,8 @@
 #include "brindle/tree_steps.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
+
+#include "walk/walk_rules.h"
 
 namespace brindle {
 namespace {
@@ -10,28 +10,6 @@ namespace {
 // Directories are listed ahead only while fewer steps than this wait, so a
 // run of empty directories cannot fill memory with steps.
 constexpr size_t kMostStepsAhead = 256;
-
-// The matching files of `dir`, in the collation's order, each name once
-// even when several patterns find it.
-std::vector<std::string> SourceFiles(Directory& dir, const std::vector<std::string>& patterns) {
-  std::vector<std::string> names;
-  for (const std::string& pattern : patterns) {
-    if (pattern.empty()) continue;
-    std::vector<std::string> found = dir.ListFiles(pattern);
-    names.insert(names.end(), std::make_move_iterator(found.begin()),
-                 std::make_move_iterator(found.end()));
-  }
-  // Stable, so of names the collation finds equal the first one found stays.
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareNames(a, b) < 0;
-  });
-  names.erase(std::unique(names.begin(), names.end(),
-                          [](const std::string& a, const std::string& b) {
-                            return CompareNames(a, b) == 0;
-                          }),
-              names.end());
-  return names;
-}
 
 }  // namespace
 
@@ -108,8 +86,9 @@ bool TreeSteps::List(const std::string& name, bool atItsTurn) {
   std::vector<std::string> files;
   Frame frame;
   try {
-    files = SourceFiles(dir_, settings_.FileSpecs);
-    if (settings_.Recursive) frame.subdirs = dir_.ListSubdirectories();
+    files = SourceFiles(settings_.FileSpecs,
+                        [this](const std::string& pattern) { return dir_.ListFiles(pattern); });
+    if (settings_.Recursive) frame.subdirs = Subdirectories(dir_.ListSubdirectories());
   } catch (const InOutError& error) {
     if (!atItsTurn) return false;
     Step enter(Step::Kind::Enter, name);

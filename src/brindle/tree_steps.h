@@ -14,16 +14,12 @@
 
 #include "options/options.h"
 #include "platform/platform.h"
+#include "walk/tables.h"
 
 namespace brindle {
 
 struct Step {
-  enum class Kind {
-    Enter,      // a directory: its files, FilesDone, its sub-directories, Leave
-    File,       // one of its source files, in the collation's order
-    FilesDone,  // the end of its files
-    Leave,
-  };
+  using Kind = StepKind;
   explicit Step(Kind kind, std::string name = std::string()) : kind(kind), name(std::move(name)) {}
 
   Kind kind;

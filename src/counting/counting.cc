@@ -381,4 +381,12 @@ void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer) {
   module.Add(record);
 }
 
+void CountBytes(std::string_view bytes, Metrics& module) {
+  Metrics record = Metrics::Create(false, std::string());
+  LineCounter counter(record);
+  counter.ReadBlock(bytes.data(), bytes.size());
+  counter.Finish();
+  module.Add(record);
+}
+
 }  // namespace brindle

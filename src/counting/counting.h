@@ -117,6 +117,10 @@ class ReadBuffer {
 // cannot be read throws InOutError and adds nothing.
 void CountFile(SourceFile& file, Metrics& module, ReadBuffer& buffer);
 
+// Counts a file whose bytes are all in memory (a blob read from a
+// repository) and rolls its record into `module`, as CountFile would.
+void CountBytes(std::string_view bytes, Metrics& module);
+
 }  // namespace brindle
 
 #endif  // BRINDLE_COUNTING_COUNTING_H_

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "metrics/counters.h"
+#include "platform/platform.h"
 
 namespace brindle {
 
@@ -86,6 +87,10 @@ constexpr RatioColumn kRatioColumns[kRatioCount] = {
 
 // The banner's title line for this version, without its line end.
 std::string Title(std::string_view version);
+
+// The whole failure report of `error` in the program `program`: its line,
+// the error's text and the empty line after it.
+std::string FailureReport(const InOutError& error, std::string_view program);
 
 // A table's column header, without its line end: the console's, or the
 // log's with the ratio columns.

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "platform/descriptors-posix.h"
-#include "platform/names-posix.h"
 
 namespace brindle {
 
@@ -164,7 +163,7 @@ void Directory::Leave() {
 std::vector<std::string> Directory::ListFiles(const std::string& pattern) {
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : state_->Entries()) {
-    if (entry.isFile && MatchWildcard(entry.name, pattern)) names.push_back(entry.name);
+    if (entry.isFile && MatchFileSpec(entry.name, pattern)) names.push_back(entry.name);
   }
   return names;
 }
@@ -172,13 +171,8 @@ std::vector<std::string> Directory::ListFiles(const std::string& pattern) {
 std::vector<std::string> Directory::ListSubdirectories() {
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : state_->Entries()) {
-    if (entry.isDirectory && entry.name.find('.') == std::string::npos) {
-      names.push_back(entry.name);
-    }
+    if (entry.isDirectory) names.push_back(entry.name);
   }
-  // The order of readdir differs from machine to machine; the report must not.
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return CollateNames(a, b) < 0; });
   return names;
 }
 

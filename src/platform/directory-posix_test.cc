@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +37,10 @@ TEST(Directory, EnterAndLeave) {
 
   Directory dir;
   dir.Open(top.path());
-  EXPECT_EQ(dir.ListSubdirectories(), (Strings{"a", "away"}));
+  // In the system's order: the walk puts them in its own.
+  Strings subdirs = dir.ListSubdirectories();
+  std::sort(subdirs.begin(), subdirs.end());
+  EXPECT_EQ(subdirs, (Strings{"a", "away"}));
   dir.Enter("a");
   EXPECT_EQ(dir.ListFiles("*.c"), Strings{"x.c"});
   dir.Enter("b");

@@ -216,4 +216,14 @@ bool IsLabelDelimiter(char c) { return c == '/'; }
 
 int CompareNames(const std::string& a, const std::string& b) { return CollateNames(a, b); }
 
+bool MatchFileSpec(const std::string& name, const std::string& pattern) {
+  return MatchWildcard(name, pattern);
+}
+
+// The order of readdir differs from machine to machine; the report must not.
+void OrderSubdirectories(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CollateNames(a, b) < 0; });
+}
+
 }  // namespace brindle

@@ -1,5 +1,6 @@
 // The names of the Windows build: the separator, where a row label starts,
-// and the user locale's collation.
+// the user locale's collation and the system's wildcard match.
+#include <shlwapi.h>
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -27,5 +28,12 @@ int CompareNames(const std::string& a, const std::string& b) {
       return order < 0 ? -1 : order > 0 ? 1 : 0;
   }
 }
+
+bool MatchFileSpec(const std::string& name, const std::string& pattern) {
+  return !pattern.empty() && ::PathMatchSpecA(name.c_str(), pattern.c_str());
+}
+
+// Windows walks sub-directories in the order the system lists them.
+void OrderSubdirectories(std::vector<std::string>&) {}
 
 }  // namespace brindle

@@ -154,8 +154,9 @@ class Directory {
   // platform's order. Throws InOutError as Open says.
   std::vector<std::string> ListFiles(const std::string& pattern);
 
-  // The sub-directories the walk descends into: names without ".", no
-  // hidden, system or linked directories, in the platform's order.
+  // The directories the walk may descend into: no hidden, system or linked
+  // directories, in the order the system lists them. Which of them the walk
+  // takes, and in what order, is the walk's rule (walk/walk_rules.h).
   std::vector<std::string> ListSubdirectories();
 
  private:
@@ -175,6 +176,14 @@ bool IsDirectory(const std::string& path);
 
 // The file list's order: <0, 0 or >0. 0 means "the same name".
 int CompareNames(const std::string& a, const std::string& b);
+
+// Whether the file-name wildcard `pattern` matches the bare name `name`. An
+// empty pattern matches nothing.
+bool MatchFileSpec(const std::string& name, const std::string& pattern);
+
+// Puts the sub-directories of one directory in the order the walk takes
+// them (POSIX: the collation; Windows: as listed).
+void OrderSubdirectories(std::vector<std::string>& names);
 
 }  // namespace brindle
 

@@ -1,0 +1,118 @@
+#include "history/arguments.h"
+
+#include "companion/command_line.h"
+#include "history/repository.h"
+
+namespace brindle::history {
+namespace {
+
+enum : size_t { kDir, kOutput, kThreads, kJson, kCsv, kFirstParent, kSkipMissing };
+
+const std::vector<companion::Option>& Options() {
+  static const std::vector<companion::Option> options = {
+      {"-C", nullptr, "-C DIR", "a directory",
+       "the repository DIR is in (a work tree, a bare repository or a\n"
+       "linked worktree) instead of the working directory's"},
+      {"--output", "-o", "-o FILE", "a file name",
+       "write FILE instead of standard output; report writes the\n"
+       "log's form then, with the four ratio columns"},
+      {"--threads", "-j", "-j N", "a value",
+       "read and count with N threads (default: one per core)"},
+      {"--json", nullptr, "--json", nullptr, "the history as JSON (the default)"},
+      {"--csv", nullptr, "--csv", nullptr,
+       "the root and each top-level directory, a row per commit"},
+      {"--first-parent", nullptr, "--first-parent", nullptr,
+       "follow only the first parent of merges"},
+      {"--skip-missing", nullptr, "--skip-missing", nullptr,
+       "count the commits whose objects are all there, and mark\n"
+       "the others, instead of stopping at a missing object"},
+  };
+  return options;
+}
+
+bool ParseThreads(const std::string& text, size_t& threads) {
+  return companion::ParseCount(text, threads) && threads >= 1 && threads <= 1024;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "Usage: brindle-history [-C DIR] [--json | --csv] [--first-parent] [--skip-missing]\n"
+         "                       [-j N] [-o FILE] [REV-RANGE...]\n"
+         "       brindle-history [-C DIR] report [-j N] [-o FILE] [REV]\n"
+         "Counts C and C++ sources by brindle's rules, read from a git repository's\n"
+         "objects: no checkout, no files written but the output.\n"
+         "\n"
+         "  report [REV]    the report brindle /S writes to the console in a checkout\n"
+         "                  of REV (default HEAD), byte for byte\n"
+         "  REV-RANGE...    the history: the counters of every commit of the range\n"
+         "                  (default: every commit reachable from HEAD; A..B, ^A B)\n"
+         "\n" +
+         companion::OptionLines(Options(), 16) +
+         "\n"
+         "Exit status: 0 when the output is complete, 2 on trouble (one line on\n"
+         "standard error, nothing written); report exits 1 where brindle in the\n"
+         "checkout would end with its failure report.\n";
+}
+
+bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
+  std::vector<std::string> historyOnly;
+  bool operandSeen = false;
+  companion::Requests requests;
+  const auto option = [&](size_t which, const std::string& value, std::string& why) {
+    switch (which) {
+      case kDir:
+        out.Dir = value;
+        if (!value.empty()) return true;
+        why = "-C needs a directory";
+        return false;
+      case kOutput:
+        out.Output = value;
+        if (!value.empty()) return true;
+        why = "-o needs a file name";
+        return false;
+      case kThreads:
+        if (ParseThreads(value, out.Threads)) return true;
+        why = "-j takes a number of threads from 1 to 1024, not " + Quoted(value);
+        return false;
+      default:
+        (which == kJson          ? out.Json
+         : which == kCsv         ? out.Csv
+         : which == kFirstParent ? out.FirstParent
+                                 : out.SkipMissing) = true;
+        historyOnly.push_back(Options()[which].Name);
+        return true;
+    }
+  };
+  const auto operand = [&](const std::string& word, std::string&) {
+    // The mode is the first word, as git's commands are.
+    if (!operandSeen && word == "report") {
+      out.mode = Arguments::Mode::Report;
+    } else {
+      out.Revisions.push_back(word);
+    }
+    operandSeen = true;
+    return true;
+  };
+  if (!companion::ParseCommandLine(args, Options(), option, operand, requests, error)) return false;
+  out.Help = requests.Help;
+  out.Version = requests.Version;
+  if (out.Help || out.Version) return true;
+  if (out.Json && out.Csv) {
+    error = "--json and --csv exclude each other";
+    return false;
+  }
+  if (out.mode == Arguments::Mode::Report) {
+    if (!historyOnly.empty()) {
+      error = historyOnly.front() + " is an option of the history, not of report";
+      return false;
+    }
+    if (out.Revisions.size() > 1) {
+      error = "report takes one revision, not " + std::to_string(out.Revisions.size());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace brindle::history

@@ -1,0 +1,82 @@
+// brindle-history: brindle's counts read from a git repository's objects.
+#include <git2.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "companion/messages.h"
+#include "history/arguments.h"
+#include "history/report.h"
+#include "history/repository.h"
+#include "platform/whole_file.h"
+
+namespace brindle::history {
+namespace {
+
+const companion::Program kProgram{"brindle-history", BRINDLE_VERSION, true};
+
+// Writes `text` to `path` ("-": standard output) whole, or throws Trouble.
+void Deliver(const std::string& path, const std::string& text) {
+  std::string error;
+  if (WriteWholeFile(path, text, error)) return;
+  throw Trouble{"cannot write " + (path == "-" ? std::string("standard output") : Quoted(path)) +
+                ": " + error};
+}
+
+// Past this many, the threads reading one commit's blobs wait on each other
+// inside libgit2 more than they gain (the report of git/git: bench/README.md).
+constexpr size_t kMostThreads = 8;
+
+int RunReport(const Arguments& arguments, const Repository& repository) {
+  const ReportText text = MakeReport(
+      repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front(),
+      arguments.Threads > 0 ? arguments.Threads : std::min<size_t>(UsableCores(), kMostThreads));
+  if (arguments.Output.empty()) {
+    Deliver("-", text.console);
+  } else {
+    // The log's form, where brindle's run would have had a log; its failure
+    // report goes where brindle's goes, to standard output.
+    if (text.logCreated) Deliver(arguments.Output, text.log);
+    if (text.failed) Deliver("-", text.console);
+  }
+  return text.failed ? 1 : 0;
+}
+
+// The history of a range of commits: the history engine's (history.cc).
+int RunHistory(const Arguments& arguments, const Repository& repository) {
+  (void)arguments;
+  (void)repository;
+  throw Trouble{"the history is not built yet; brindle-history report works"};
+}
+
+int Run(const std::vector<std::string>& args) {
+  Arguments arguments;
+  std::string error;
+  if (!ParseArguments(args, arguments, error)) {
+    throw Trouble{error + " (brindle-history --help tells more)"};
+  }
+  if (arguments.Help || arguments.Version) {
+    Deliver("-",
+            arguments.Help ? Usage() : std::string("brindle-history ") + BRINDLE_VERSION + "\n");
+    return 0;
+  }
+  const Repository repository(arguments.Dir);
+  return arguments.mode == Arguments::Mode::Report ? RunReport(arguments, repository)
+                                                   : RunHistory(arguments, repository);
+}
+
+}  // namespace
+}  // namespace brindle::history
+
+int main(int argc, char** argv) {
+  git_libgit2_init();
+  int status;
+  try {
+    status = brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const brindle::history::Trouble& trouble) {
+    status = brindle::companion::Complain(brindle::history::kProgram, trouble.message, 2);
+  }
+  git_libgit2_shutdown();
+  return status;
+}

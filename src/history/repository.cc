@@ -1,0 +1,102 @@
+#include "history/repository.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace brindle::history {
+
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string GitReason() {
+  const git_error* error = git_error_last();
+  // libgit2's messages are its own text, but they quote paths and
+  // configuration values from outside: no control byte may pass.
+  std::string reason = error && error->message ? error->message : "unknown error";
+  for (char& c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return reason;
+}
+
+size_t UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::string Hex(const git_oid& id) {
+  char text[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(text, sizeof text, &id);
+  return text;
+}
+
+Repository::Repository(const std::string& dir) : dir_(dir), repo_(nullptr, git_repository_free) {
+  git_repository* repo = nullptr;
+  const int status = git_repository_open_ext(&repo, dir.c_str(), 0, nullptr);
+  if (status == GIT_ENOTFOUND) throw Trouble{"not a git repository: " + Quoted(dir)};
+  if (status < 0) throw Trouble{"cannot read the repository " + Quoted(dir) + ": " + GitReason()};
+  repo_.reset(repo);
+}
+
+Owned<git_object> Repository::Resolve(const std::string& revision, git_object_t kind) const {
+  git_object* named = nullptr;
+  const int status = git_revparse_single(&named, repo_.get(), revision.c_str());
+  if (status == GIT_ENOTFOUND || status == GIT_EINVALIDSPEC || status == GIT_EUNBORNBRANCH) {
+    throw Trouble{"unknown revision " + Quoted(revision)};
+  }
+  if (status == GIT_EAMBIGUOUS) throw Trouble{"ambiguous revision " + Quoted(revision)};
+  if (status < 0) {
+    throw Trouble{"cannot resolve the revision " + Quoted(revision) + ": " + GitReason()};
+  }
+  Owned<git_object> object(named, git_object_free);
+  git_object* peeled = nullptr;
+  if (git_object_peel(&peeled, object.get(), kind) < 0) {
+    throw Trouble{"the revision " + Quoted(revision) + " is a " +
+                  git_object_type2string(git_object_type(object.get())) + ", not a " +
+                  (kind == GIT_OBJECT_TREE ? "commit or tree" : git_object_type2string(kind))};
+  }
+  return Owned<git_object>(peeled, git_object_free);
+}
+
+void ThrowMissing(const git_oid& id, const std::string& path, const std::string& revision) {
+  throw Trouble{"object " + Hex(id) + " is missing (" +
+                (path.empty() ? std::string("the top tree") : Quoted(path)) + " of " + revision +
+                ")"};
+}
+
+void ThrowReadFailure(int status, const git_oid& id, const std::string& path,
+                      const std::string& revision) {
+  if (status == GIT_ENOTFOUND) ThrowMissing(id, path, revision);
+  throw Trouble{"cannot read object " + Hex(id) + " (" +
+                (path.empty() ? std::string("the top tree") : Quoted(path)) + " of " + revision +
+                "): " + GitReason()};
+}
+
+}  // namespace brindle::history

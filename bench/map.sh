@@ -9,15 +9,27 @@
 #                        bench/kernel.sh's (default: ~/.cache/brindle-bench)
 #   BRINDLE_BENCH_RUNS   rounds of brindle and brindle-map (default: 5)
 #   BRINDLE_BENCH_JOBS   build jobs (default: 3)
+#   BRINDLE_BENCH_TREE   another tree to count instead of the Linux one (e.g.
+#                        /usr/include, where linux-source-6.1 is not there)
+#   BRINDLE_BENCH_AGAINST  another brindle-map (an earlier build) whose pages
+#                        are drawn side by side with this build's
+#   BRINDLE_BENCH_BASE   with it, an older report of the tree: the pages
+#                        drawn with --base compared too
+#   BRINDLE_BENCH_CPUS   the cores the browser is pinned to (default: 9,10)
 #
-# Needs Debian's linux-source-6.1, chromium, chromium-driver and
-# python3-selenium.
+# Needs Debian's linux-source-6.1 (unless BRINDLE_BENCH_TREE), chromium,
+# chromium-driver and python3-selenium.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 script=map.sh
-# shellcheck source=bench/linux_source.sh
-source "$top/bench/linux_source.sh"
+if [ -n "${BRINDLE_BENCH_TREE:-}" ]; then
+  tree_dir=$BRINDLE_BENCH_TREE
+else
+  # shellcheck source=bench/linux_source.sh
+  source "$top/bench/linux_source.sh"
+  tree_dir=$cache/$tree
+fi
 
 build=${BRINDLE_BUILD_ROOT:-$top/build}/map-bench
 generator=()
@@ -25,6 +37,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 # The synthetic report's writer is among the benchmarks.
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=ON >/dev/null
 cmake --build "$build" -j "${BRINDLE_BENCH_JOBS:-3}" --target brindle brindle-map map_synthetic >/dev/null
-# Debian's python3, which sees Debian's selenium.
-exec /usr/bin/python3 "$top/bench/map_page.py" "$build/brindle" "$build/brindle-map" \
-  "$cache/$tree" "${BRINDLE_BENCH_RUNS:-5}" "$build/bench/map_synthetic"
+# Debian's python3, which sees Debian's selenium; pinned, so that the two
+# builds' pages meet the same cores.
+exec taskset -c "${BRINDLE_BENCH_CPUS:-9,10}" /usr/bin/python3 "$top/bench/map_page.py" "$build/brindle" \
+  "$build/brindle-map" "$tree_dir" "${BRINDLE_BENCH_RUNS:-5}" "$build/bench/map_synthetic"

@@ -10,6 +10,14 @@ load; the page goes to a temporary file. Times are wall-clock medians. With
 MAP_SYNTHETIC (bench/map_synthetic.cc), also brindle-map on the log of a tree
 of 1,000,000 modules in 100,000 directories: its time, its peak memory and
 the page's first view.
+
+With BRINDLE_BENCH_AGAINST naming another brindle-map (an earlier build), the
+pages both write of the same report are then drawn side by side: in each of
+ROUNDS rounds (at least 5) each page in turn, the order alternating, is
+loaded and zoomed into its largest directory and back, and the median of
+the rounds' ratios (this build's time over the other's) is given for the
+first view and each redraw. BRINDLE_BENCH_BASE, an older report of TREE,
+adds the same comparison of the pages drawn with --base against it.
 """
 import os
 import shutil
@@ -112,6 +120,60 @@ def Synthetic(generator, program, rounds):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# Loads the page, then zooms into its largest directory and goes back to the
+# root by the breadcrumb: the milliseconds of the first view and of each
+# redraw, each to the second painted frame after it.
+def Round(driver, page):
+    driver.get("file://" + page)
+    first = driver.execute_async_script(PAINTED)
+    largest = driver.execute_script("""
+      const cells = [...document.querySelectorAll('#map [data-kind="directory"]')];
+      return cells.sort((a, b) => b.dataset.total - a.dataset.total)[0].dataset.path;""")
+    zoom = driver.execute_async_script(ZOOM, largest)[0]
+    back = driver.execute_async_script(ZOOM, "")[0]
+    return first, zoom, back
+
+
+def Compare(browser, pages, rounds):
+    """`pages`: (name, this build's page, the other's page); the median of
+    the per-round ratios of this build's times over the other's."""
+    driver = browser.driver
+    for what, ours, theirs in pages:
+        for page in (ours, theirs):  # a load of each before the rounds count
+            Round(driver, page)
+        ratios, times = [], []
+        for k in range(max(rounds, 5)):
+            pair = [None, None]
+            for j in ((0, 1) if k % 2 == 0 else (1, 0)):
+                pair[j] = Round(driver, (ours, theirs)[j])
+            times.append(pair)
+            ratios.append([a / b for a, b in zip(*pair)])
+        errors = browser.Errors()
+        if errors:
+            raise SystemExit("console errors: %s" % errors)
+        print("%s, this build against the other, median of %d rounds' ratios:" % (what, len(ratios)))
+        for m, name in enumerate(("first view", "zoom into the largest directory", "back to the root")):
+            print("  %-32s %.3f (this build median %.0f ms, the other %.0f ms)" % (
+                name, Median([r[m] for r in ratios]), Median([t[0][m] for t in times]),
+                Median([t[1][m] for t in times])))
+
+
+def CompareBuilds(program, other, report, base, rounds):
+    work = tempfile.mkdtemp(prefix="brindle-map-compare-")
+    try:
+        pages = []
+        for what, extra in [("the page", [])] + ([("the page with --base", ["--base", base])] if base else []):
+            ours, theirs = (os.path.join(work, "%s-%d.html" % (who, len(pages))) for who in ("ours", "theirs"))
+            for build, page in ((program, ours), (other, theirs)):
+                subprocess.run([build, "-o", page] + extra + [report], check=True, stdout=subprocess.DEVNULL)
+            pages.append((what, ours, theirs))
+        with headless.Browser(1400, 1000) as browser:
+            browser.driver.set_script_timeout(60)
+            Compare(browser, pages, rounds)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     brindle, program, tree = (os.path.abspath(p) for p in sys.argv[1:4])
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
@@ -157,6 +219,9 @@ def main():
             print("console errors: %s" % errors)
             return 1
     os.unlink(out)
+    against = os.environ.get("BRINDLE_BENCH_AGAINST")
+    if against:
+        CompareBuilds(program, os.path.abspath(against), report, os.environ.get("BRINDLE_BENCH_BASE"), rounds)
     if len(sys.argv) > 5:
         Synthetic(os.path.abspath(sys.argv[5]), program, rounds)
     return 0

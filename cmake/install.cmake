@@ -139,12 +139,6 @@ License: MIT
   set(overrides
 "# The README's links name doc/counting.md and doc/brindle-map.png.
 brindle: repeated-path-segment doc [usr/share/doc/brindle/doc/]
-# Built with _FORTIFY_SOURCE like the rest; their only calls of the checked
-# functions copy into buffers whose size the compiler cannot know, which it
-# leaves unchecked, and lintian takes a program with no checked call at all
-# for one built without the flag.
-brindle: hardening-no-fortify-functions [usr/bin/brindle-diff]
-brindle: hardening-no-fortify-functions [usr/bin/brindle-map]
 ")
   if(CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static(-pie)?( |$)")
     # A static PIE needs no library at all, which lintian takes for a shared

@@ -168,20 +168,8 @@ check_hardening() {
     symbols=$(find "$build" -name 'libbrindle_*.a' -exec readelf -s -W {} +)
     [ -n "$symbols" ] || fail "no libbrindle_*.a in $build"
   fi
-  if ! grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols"; then
-    # A program whose every call of a checked function has a size the
-    # compiler cannot know keeps none of the checked forms. The package says
-    # so for it in its lintian overrides, and then every file was still
-    # compiled with the flag.
-    local overrides=${program%%/root/*}/root/usr/share/lintian/overrides/brindle
-    grep -Fqx "brindle: hardening-no-fortify-functions [$name]" "$overrides" 2>/dev/null ||
-      fail "$name calls no fortified function (-D_FORTIFY_SOURCE=2)"
-    if [ -f "$build/compile_commands.json" ] &&
-      grep -q '"command"' "$build/compile_commands.json" &&
-      grep -E -- '"command": .* -c [^ ]*/src/' "$build/compile_commands.json" | grep -vq -- '-D_FORTIFY_SOURCE=2'; then
-      fail "$name: a file compiled without -D_FORTIFY_SOURCE=2"
-    fi
-  fi
+  grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" ||
+    fail "$name calls no fortified function (-D_FORTIFY_SOURCE=2)"
   grep -Eq ' __stack_chk_fail(@|$)' <<<"$symbols" ||
     fail "$name has no stack protector (-fstack-protector-strong)"
 }

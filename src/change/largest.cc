@@ -27,10 +27,22 @@ std::vector<int32_t> LargestChanges(const UnionTree& tree, const std::vector<int
     size_t Place;   // in walk order
     int32_t Node;
   };
+  // A directory with one part that moved moved by just as much: that part
+  // stands for it, so that a chain of directories is one row.
+  std::vector<int32_t> partsMoved(tree.Nodes.size(), 0);
+  for (const DiffNode& node : tree.Nodes) {
+    if (node.Parent >= 0 && node.State != Status::Same)
+      ++partsMoved[static_cast<size_t>(node.Parent)];
+  }
   std::vector<Candidate> candidates;
   for (size_t place = 0; place < walk.size(); ++place) {
     const DiffNode& node = tree.Nodes[static_cast<size_t>(walk[place])];
-    if (node.Kind != NodeKind::Module || node.State == Status::Same) continue;
+    if (node.Parent < 0 || node.State == Status::Same) continue;
+    const Status above = tree.Nodes[static_cast<size_t>(node.Parent)].State;
+    if (above == Status::Added || above == Status::Removed) continue;
+    if (node.Kind == NodeKind::Directory && node.State == Status::Changed &&
+        partsMoved[static_cast<size_t>(walk[place])] == 1)
+      continue;
     const int64_t change = Change(node).*kCounterColumns[column].Field;
     const uint64_t size =
         change < 0 ? 0 - static_cast<uint64_t>(change) : static_cast<uint64_t>(change);

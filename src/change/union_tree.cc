@@ -129,6 +129,17 @@ Counters Change(const DiffNode& node) {
   return change;
 }
 
+ModuleCounts CountModules(const UnionTree& tree) {
+  ModuleCounts counts;
+  for (const DiffNode& node : tree.Nodes) {
+    if (node.Kind != NodeKind::Module) continue;
+    counts.Before += node.InBefore;
+    counts.After += node.InAfter;
+    counts.Both += node.InBefore && node.InAfter;
+  }
+  return counts;
+}
+
 UnionTree BuildUnion(const Tree& before, const Tree& after) {
   UnionTree tree;
   tree.BeforeRoot = before.RootPath;

@@ -55,6 +55,14 @@ struct UnionTree {
 // matches.
 UnionTree BuildUnion(const report::Tree& before, const report::Tree& after);
 
+// How many modules each report has, and how many of them are in both.
+struct ModuleCounts {
+  int64_t Before = 0;
+  int64_t After = 0;
+  int64_t Both = 0;
+};
+ModuleCounts CountModules(const UnionTree& tree);
+
 // After minus before, column by column.
 Counters Change(const DiffNode& node);
 

@@ -97,16 +97,38 @@ TEST(UnionTree, CountersAndChangeOnEachSide) {
   // Walk: root, d, a, b (removed), c (added).
   const std::vector<int32_t> walk = WalkOrder(tree);
   ASSERT_EQ(walk.size(), 5u);
+  // Whole records: each counter of a fixture has its own value, so one put
+  // in another's place shows.
   const DiffNode& d = tree.Nodes[static_cast<size_t>(walk[1])];
-  EXPECT_EQ(d.Before.TotalLines, 7);
-  EXPECT_EQ(d.After.TotalLines, 8);
-  EXPECT_EQ(Change(d).TotalChars, 2);
+  EXPECT_EQ(d.Before, Lines(7));
+  EXPECT_EQ(d.After, Lines(8));
+  EXPECT_EQ(Change(d), Lines(1));
   const DiffNode& removed = tree.Nodes[static_cast<size_t>(walk[3])];
   EXPECT_FALSE(removed.InAfter);
-  EXPECT_EQ(Change(removed).CodeLines, -5);
+  EXPECT_EQ(removed.Before, Lines(5));
+  EXPECT_EQ(Change(removed), Lines(-5));
   const DiffNode& added = tree.Nodes[static_cast<size_t>(walk[4])];
   EXPECT_FALSE(added.InBefore);
-  EXPECT_EQ(Change(added).Terminators, 1);
+  EXPECT_EQ(Change(added), Lines(1));
+}
+
+TEST(UnionTree, ModulesOnEachSideAndInBoth) {
+  const struct {
+    std::vector<std::pair<std::string, Counters>> before, after;
+    int64_t inBefore, inAfter, both;
+  } cases[] = {
+      {{{"a", Lines(1)}, {"d/b", Lines(1)}}, {{"a", Lines(2)}, {"d/c", Lines(1)}}, 2, 2, 1},
+      // Rows of one name are one module; directories are not counted.
+      {{{"foo", Lines(1)}, {"Foo", Lines(1)}, {"foo", Lines(1)}}, {{"foo", Lines(1)}}, 2, 1, 1},
+      {{{"x/a", Lines(1)}}, {{"y/a", Lines(1)}}, 1, 1, 0},
+      {{}, {{"a", Lines(1)}}, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    const ModuleCounts counts = CountModules(BuildUnion(MakeTree(c.before), MakeTree(c.after)));
+    EXPECT_EQ(counts.Before, c.inBefore);
+    EXPECT_EQ(counts.After, c.inAfter);
+    EXPECT_EQ(counts.Both, c.both);
+  }
 }
 
 TEST(UnionTree, EachNodeOfTheNewReportHasItsPlace) {
@@ -121,7 +143,7 @@ TEST(UnionTree, EachNodeOfTheNewReportHasItsPlace) {
   }
   // The two rows foo are one module.
   EXPECT_EQ(tree.OfAfter[1], tree.OfAfter[3]);
-  EXPECT_EQ(tree.Nodes[static_cast<size_t>(tree.OfAfter[1])].After.TotalLines, 4);
+  EXPECT_EQ(tree.Nodes[static_cast<size_t>(tree.OfAfter[1])].After, Lines(4));
 }
 
 // Thousands of levels: neither the union nor its walk may recurse.

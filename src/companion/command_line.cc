@@ -110,10 +110,10 @@ bool ParseColumn(const std::string& text, int& column) {
   return false;
 }
 
-std::string ColumnList() {
+std::string ColumnList(const char* last) {
   std::string list;
   for (size_t c = 0; c < kCounterCount; ++c) {
-    if (c > 0) list += c + 1 == kCounterCount ? " or " : ", ";
+    if (c > 0) list += c + 1 == kCounterCount ? last : ", ";
     list += kCounterColumns[c].Label;
   }
   return list;

@@ -52,8 +52,9 @@ bool ParseCount(const std::string& text, size_t& value);
 // kCounterColumns.
 bool ParseColumn(const std::string& text, int& column);
 
-// "Total, Code, ... or CodeChar": the report's own column labels.
-std::string ColumnList();
+// "Total, Code, ... or CodeChar": the report's own column labels, the last
+// two joined by `last`.
+std::string ColumnList(const char* last = " or ");
 
 }  // namespace brindle::companion
 

@@ -11,8 +11,8 @@ std::string Outside(std::string_view text) { return std::string(text); }
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 int Complain(const Program& program, std::string_view message, int status) {
-  const std::string line = std::string(program.Name) + ": " + std::string(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fprintf(stderr, "%s: %.*s\n", program.Name, static_cast<int>(message.size()),
+               message.data());
   return status;
 }
 
@@ -21,8 +21,7 @@ int RefuseCommandLine(const Program& program, std::string_view message) {
   if (program.HintAfterMessage)
     return Complain(program, std::string(message) + " (" + name + " --help tells more)", 2);
   Complain(program, message, 2);
-  const std::string hint = "Try '" + name + " --help'.\n";
-  std::fwrite(hint.data(), 1, hint.size(), stderr);
+  std::fprintf(stderr, "Try '%s --help'.\n", program.Name);
   return 2;
 }
 

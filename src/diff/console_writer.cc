@@ -42,8 +42,8 @@ std::string Signed(int64_t value) {
   return (value > 0 ? "+" : "") + std::to_string(value);
 }
 
-std::string Label(std::string label) {
-  if (label.size() < NameWidth) label.resize(NameWidth, ' ');
+std::string Label(std::string label, size_t width = NameWidth) {
+  if (label.size() < width) label.resize(width, ' ');
   return label;
 }
 
@@ -54,13 +54,51 @@ void AppendCounters(std::string& row, const Counters& counts, bool signs) {
   }
 }
 
-void AppendChangeRow(std::string& out, const std::string& label, const DiffNode& node) {
-  std::string row = Label(label);
-  AppendCounters(row, Change(node), true);
+// What became of a node, as its row ends: its change, or for one that stayed
+// the same (shown with --all) its size.
+void AppendChangeRow(std::string& out, const std::string& label, const DiffNode& node,
+                     size_t width = NameWidth, const std::string& about = {}) {
+  std::string row = Label(label, width);
+  if (node.State == Status::Same) {
+    AppendCounters(row, node.After, false);
+  } else {
+    AppendCounters(row, Change(node), true);
+  }
   row += ' ';
   row += StatusName(node.State);
+  row += about;
   out += row;
   out += kEol;
+}
+
+std::string Modules(int64_t n) { return std::to_string(n) + (n == 1 ? " module" : " modules"); }
+
+// For a directory's row among the largest changes, how many modules it
+// stands for: all of them where it was added or removed whole, otherwise
+// those that moved of all below it.
+std::vector<std::string> DirectoryCounts(const UnionTree& tree) {
+  std::vector<int64_t> all(tree.Nodes.size(), 0);
+  std::vector<int64_t> moved(tree.Nodes.size(), 0);
+  // Children come after their parent, so from the back each directory is
+  // whole before it is added to the one above.
+  for (size_t i = tree.Nodes.size(); i-- > 1;) {
+    const DiffNode& node = tree.Nodes[i];
+    if (node.Kind == NodeKind::Module) {
+      all[i] = 1;
+      moved[i] = node.State != Status::Same;
+    }
+    all[static_cast<size_t>(node.Parent)] += all[i];
+    moved[static_cast<size_t>(node.Parent)] += moved[i];
+  }
+  std::vector<std::string> about(tree.Nodes.size());
+  for (size_t i = 0; i < tree.Nodes.size(); ++i) {
+    const DiffNode& node = tree.Nodes[i];
+    if (node.Kind != NodeKind::Directory) continue;
+    about[i] = node.State == Status::Changed
+                   ? ", " + std::to_string(moved[i]) + " of " + Modules(all[i])
+                   : ", " + Modules(all[i]);
+  }
+  return about;
 }
 
 void WriteHeading(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
@@ -94,10 +132,20 @@ void WriteLargest(const UnionTree& tree, const std::vector<int32_t>& walk,
                   const ConsoleOptions& options, std::string& out) {
   const std::vector<int32_t> largest = LargestChanges(tree, walk, options.By, options.Largest);
   if (largest.empty()) return;
-  out += std::string(": Largest changes by ") + kCounterColumns[options.By].Label + ":" + kEol;
-  out += Header() + kEol;
+  // The label column is as wide as the longest path, so the figures stand
+  // in their columns whatever the paths.
+  std::vector<std::string> paths;
+  size_t width = NameWidth;
   for (int32_t index : largest) {
-    AppendChangeRow(out, tree.PathOf(index), tree.Nodes[static_cast<size_t>(index)]);
+    paths.push_back(tree.PathOf(index));
+    if (paths.back().size() >= width) width = paths.back().size() + 1;
+  }
+  const std::vector<std::string> about = DirectoryCounts(tree);
+  out += std::string(": Largest changes by ") + kCounterColumns[options.By].Label + ":" + kEol;
+  out += Header().substr(0, 1) + std::string(width - 1, ' ') + Header().substr(NameWidth) + kEol;
+  for (size_t i = 0; i < largest.size(); ++i) {
+    const auto index = static_cast<size_t>(largest[i]);
+    AppendChangeRow(out, paths[i], tree.Nodes[index], width, about[index]);
   }
   out += kEol;
 }

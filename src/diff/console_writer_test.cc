@@ -55,32 +55,68 @@ TEST(Console, TheWholeReport) {
                                              "./v2"));
   EXPECT_EQ(
       Write(tree),
-      Crlf(std::string(kHead) +
-           ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL\n"
-           "before                       18     18      0      0     18       36       18  0.000\n"
-           "after                        22     22      0      0     22       44       22  0.000\n"
-           "change                       +4     +4      0      0     +4       +8       +4\n"
-           "\n"
-           ": Largest changes by Total:\n"
-           ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
-           "lib/net/tcp                  +5     +5      0      0     +5      +10       +5 changed\n"
-           "main                         -3     -3      0      0     -3       -6       -3 changed\n"
-           "lib/net/udp                  +2     +2      0      0     +2       +4       +2 added\n"
-           "\n"
-           ": Directory: .\n"
-           ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
-           "main                         -3     -3      0      0     -3       -6       -3 changed\n"
-           ": Directory: lib/net\n"
-           ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
-           "tcp                          +5     +5      0      0     +5      +10       +5 changed\n"
-           "udp                          +2     +2      0      0     +2       +4       +2 added\n"
-           ":net                         +7     +7      0      0     +7      +14       +7 changed\n"
-           "\n"
-           ":lib                         +7     +7      0      0     +7      +14       +7 changed\n"
-           "\n"
-           ":.                           +4     +4      0      0     +4       +8       +4 changed\n"
-           "\n"
-           ": Modules: 2 changed, 1 added, 0 removed\n"));
+      Crlf(
+          std::string(kHead) +
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL\n"
+          "before                      162     90     54     18     72     1080      540  0.600\n"
+          "after                       198    110     66     22     88     1320      660  0.600\n"
+          "change                      +36    +20    +12     +4    +16     +240     +120\n"
+          "\n"
+          // Directories by their roll-up, with how many of their modules
+          // moved; lib moved by lib/net alone, which stands for it.
+          ": Largest changes by Total:\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
+          "lib/net                     +63    +35    +21     +7    +28     +420     +210 changed, 2 of 2 modules\n"
+          "lib/net/tcp                 +45    +25    +15     +5    +20     +300     +150 changed\n"
+          "main                        -27    -15     -9     -3    -12     -180      -90 changed\n"
+          "lib/net/udp                 +18    +10     +6     +2     +8     +120      +60 added\n"
+          "\n"
+          ": Directory: .\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
+          "main                        -27    -15     -9     -3    -12     -180      -90 changed\n"
+          ": Directory: lib/net\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
+          "tcp                         +45    +25    +15     +5    +20     +300     +150 changed\n"
+          "udp                         +18    +10     +6     +2     +8     +120      +60 added\n"
+          ":net                        +63    +35    +21     +7    +28     +420     +210 changed\n"
+          "\n"
+          ":lib                        +63    +35    +21     +7    +28     +420     +210 changed\n"
+          "\n"
+          ":.                          +36    +20    +12     +4    +16     +240     +120 changed\n"
+          "\n"
+          ": Modules: 2 changed, 1 added, 0 removed\n"));
+}
+
+// A directory added or removed whole is one row for everything below it; one
+// that moved by one part alone (drivers, ethernet, intel, e1000) leaves it to
+// that part; and the label column is as wide as the longest path, so that the figures
+// keep their columns.
+TEST(Console, LargestChangesOfWholeDirectoriesAndLongPaths) {
+  const UnionTree tree = BuildUnion(MakeTree({{"keep", Lines(1)},
+                                              {"drivers/net/e1000/m", Lines(1)},
+                                              {"drivers/net/ethernet/intel/e100", Lines(1)},
+                                              {"drivers/net/ethernet/intel/ice/a", Lines(2)},
+                                              {"drivers/net/ethernet/intel/ice/sub/b", Lines(1)},
+                                              {"drivers/net/ethernet/intel/ice/sub/c", Lines(1)}},
+                                             "./v1"),
+                                    MakeTree({{"keep", Lines(3)},
+                                              {"drivers/net/e1000/m", Lines(2)},
+                                              {"drivers/net/ethernet/intel/e100", Lines(1)},
+                                              {"fresh/x", Lines(1)}},
+                                             "./v2"));
+  const std::string out = Write(tree);
+  EXPECT_NE(
+      out.find(
+          ": Largest changes by Total:\r\n"
+          ":                                Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n"
+          "drivers/net/ethernet/intel/ice     -36    -20    -12     -4    -16     -240     -120 removed, 3 modules\r\n"
+          "drivers/net                        -27    -15     -9     -3    -12     -180      -90 changed, 4 of 5 modules\r\n"
+          "keep                               +18    +10     +6     +2     +8     +120      +60 changed\r\n"
+          "drivers/net/e1000/m                 +9     +5     +3     +1     +4      +60      +30 changed\r\n"
+          "fresh                               +9     +5     +3     +1     +4      +60      +30 added, 1 module\r\n"
+          "\r\n: Directory: .\r\n"),
+      std::string::npos)
+      << out;
 }
 
 TEST(Console, AllShowsWhatStayedTheSame) {
@@ -88,8 +124,8 @@ TEST(Console, AllShowsWhatStayedTheSame) {
                                     MakeTree({{"a", Lines(1)}, {"lib/b", Lines(2)}}, "./v2"));
   const std::string totals =
       ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL\n"
-      "before                        3      3      0      0      3        6        3  0.000\n"
-      "after                         3      3      0      0      3        6        3  0.000\n"
+      "before                       27     15      9      3     12      180       90  0.600\n"
+      "after                        27     15      9      3     12      180       90  0.600\n"
       "change                        0      0      0      0      0        0        0\n"
       "\n";
   const std::string closing = ": Modules: 0 changed, 0 added, 0 removed\n";
@@ -101,13 +137,14 @@ TEST(Console, AllShowsWhatStayedTheSame) {
       Crlf(kHead + totals +
            ": Directory: .\n"
            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
-           "a                             0      0      0      0      0        0        0 same\n"
+           // What stayed the same shows its size.
+           "a                             9      5      3      1      4       60       30 same\n"
            ": Directory: lib\n"
            ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
-           "b                             0      0      0      0      0        0        0 same\n"
-           ":lib                          0      0      0      0      0        0        0 same\n"
+           "b                            18     10      6      2      8      120       60 same\n"
+           ":lib                         18     10      6      2      8      120       60 same\n"
            "\n"
-           ":.                            0      0      0      0      0        0        0 same\n"
+           ":.                           27     15      9      3     12      180       90 same\n"
            "\n" +
            closing));
 }
@@ -139,7 +176,7 @@ TEST(Console, FiguresNeverRunTogether) {
 
 TEST(Console, LargestByAnotherColumn) {
   Counters commented = Lines(1);
-  commented.CommentLines = 5;
+  commented.CommentLines = 50;
   const UnionTree tree = BuildUnion(MakeTree({{"a", Lines(1)}, {"b", Lines(1)}}, "./v1"),
                                     MakeTree({{"a", Lines(9)}, {"b", commented}}, "./v2"));
   ConsoleOptions options;
@@ -150,7 +187,7 @@ TEST(Console, LargestByAnotherColumn) {
       out.find(
           "\r\n: Largest changes by Commt:\r\n"
           ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\r\n"
-          "b                             0      0     +5      0      0        0        0 changed\r\n"
+          "b                             0      0    +47      0      0        0        0 changed\r\n"
           "\r\n: Directory: .\r\n"),
       std::string::npos)
       << out;

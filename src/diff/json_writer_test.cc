@@ -15,11 +15,13 @@ using change::UnionTree;
 using test::Lines;
 using test::MakeTree;
 
-std::string Side(int total) {
-  const std::string t = std::to_string(total);
-  return "{\"total_lines\":" + t + ",\"code_lines\":" + t +
-         ",\"comment_lines\":0,\"blank_lines\":0,\"terminators\":" + t +
-         ",\"total_chars\":" + std::to_string(2 * total) + ",\"code_chars\":" + t + "}";
+// The counters of Lines(n) as the JSON names them.
+std::string Side(int n) {
+  return "{\"total_lines\":" + std::to_string(9 * n) + ",\"code_lines\":" + std::to_string(5 * n) +
+         ",\"comment_lines\":" + std::to_string(3 * n) + ",\"blank_lines\":" + std::to_string(n) +
+         ",\"terminators\":" + std::to_string(4 * n) +
+         ",\"total_chars\":" + std::to_string(60 * n) +
+         ",\"code_chars\":" + std::to_string(30 * n) + "}";
 }
 
 TEST(Json, TheUnionTree) {

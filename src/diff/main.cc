@@ -1,4 +1,6 @@
 // brindle-diff: what changed between two reports brindle wrote.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +21,23 @@ const brindle::companion::Program kProgram{"brindle-diff", BRINDLE_VERSION, true
 
 int Trouble(const std::string& message) {
   return brindle::companion::Complain(kProgram, message, 2);
+}
+
+// Two reports of different trees (or of one tree from different roots)
+// differ everywhere, which is rarely what was meant: say so, and still
+// report the change.
+void WarnOfFewInCommon(const brindle::change::UnionTree& tree) {
+  using brindle::companion::Outside;
+  const brindle::change::ModuleCounts counts = brindle::change::CountModules(tree);
+  const int64_t smaller = std::min(counts.Before, counts.After);
+  if (counts.Both * 2 >= smaller) return;
+  brindle::companion::Complain(
+      kProgram,
+      "warning: few paths in common: only " + std::to_string(counts.Both) + " of the " +
+          std::to_string(smaller) + (smaller == 1 ? " module" : " modules") +
+          " of the smaller report are in the other (roots " + Outside(tree.BeforeRoot) + " and " +
+          Outside(tree.AfterRoot) + ")",
+      0);
 }
 
 }  // namespace
@@ -42,6 +61,7 @@ int main(int argc, char** argv) {
   const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
   before = brindle::report::Tree();
   after = brindle::report::Tree();
+  WarnOfFewInCommon(tree);
 
   std::string out;
   if (arguments.Json) {

@@ -8,13 +8,20 @@ namespace {
 
 using companion::Outside;
 
-enum : size_t { kOutput, kJson, kBase };
+enum : size_t { kOutput, kJson, kText, kDepth, kSort, kBase };
 
 const std::vector<companion::Option>& Options() {
   static const std::vector<companion::Option> options = {
       {"--output", "-o", "-o FILE", "a file name", "write to FILE (- for standard output)"},
       {"--json", nullptr, "--json", nullptr,
        "the tree as JSON, to standard output unless -o says otherwise"},
+      {"--text", nullptr, "--text", nullptr,
+       "the directories as a table of text, to standard output unless\n-o says otherwise"},
+      {"--depth", nullptr, "--depth N", "a number of levels",
+       "with --text, N levels of directories (default 2)"},
+      {"--sort", nullptr, "--sort COLUMN", "a column",
+       "with --text, each level by COLUMN, largest first: a column's\nlabel (" +
+           companion::ColumnList(", ") + ")\nor its JSON name (total_lines, code_lines, ...)"},
       {"--base", nullptr, "--base OLD", "the old report",
        "colour the map by the change from the report OLD"},
   };
@@ -24,24 +31,45 @@ const std::vector<companion::Option>& Options() {
 }  // namespace
 
 std::string Usage() {
-  return "Usage: brindle-map [--json] [--base OLD] [-o FILE] [REPORT]\n"
+  return "Usage: brindle-map [--json | --text [--depth N] [--sort COLUMN]] [--base OLD]\n"
+         "                   [-o FILE] [REPORT]\n"
          "Draws the report brindle wrote (REPORT: its log or its console output;\n"
          "default brindle.log, - for standard input) as a map of the tree in one\n"
-         "HTML page (default brindle.html), or writes the tree as JSON.\n"
+         "HTML page (default brindle.html), or writes the tree as JSON, or its\n"
+         "directories as a table.\n"
          "\n" +
-         companion::OptionLines(Options(), 11);
+         companion::OptionLines(Options(), 15);
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
   bool haveReport = false;
   companion::Requests requests;
-  const auto option = [&](size_t which, const std::string& value, std::string&) {
+  bool depthOrSort = false;
+  const auto option = [&](size_t which, const std::string& value, std::string& why) {
     switch (which) {
       case kOutput:
         out.Output = value;
         break;
       case kJson:
         out.Json = true;
+        break;
+      case kText:
+        out.Text = true;
+        break;
+      case kDepth:
+        depthOrSort = true;
+        if (!companion::ParseCount(value, out.Depth)) {
+          why = "--depth takes a number of levels, not '" + Outside(value) + "'";
+          return false;
+        }
+        break;
+      case kSort:
+        depthOrSort = true;
+        if (!companion::ParseColumn(value, out.Sort)) {
+          why = "--sort takes a column: " + companion::ColumnList() + ", not '" + Outside(value) +
+                "'";
+          return false;
+        }
         break;
       default:
         out.Base = value;
@@ -61,6 +89,18 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
   if (!companion::ParseCommandLine(args, Options(), option, operand, requests, error)) return false;
   out.Help = requests.Help;
   out.Version = requests.Version;
+  if (out.Json && out.Text) {
+    error = "--json and --text are two ways to write the tree; take one";
+    return false;
+  }
+  if (out.Text && !out.Base.empty()) {
+    error = "--base draws the page; --text writes the report alone";
+    return false;
+  }
+  if (depthOrSort && !out.Text) {
+    error = "--depth and --sort go with --text";
+    return false;
+  }
   if (out.Json && !out.Base.empty()) {
     error = "--base draws the page; brindle-diff --json writes the change as JSON";
     return false;
@@ -69,7 +109,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     error = "only one of the reports can be standard input";
     return false;
   }
-  if (out.Output.empty()) out.Output = out.Json ? "-" : "brindle.html";
+  if (out.Output.empty()) out.Output = out.Json || out.Text ? "-" : "brindle.html";
   return true;
 }
 

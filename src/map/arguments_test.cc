@@ -14,7 +14,10 @@ TEST(ParseArguments, Accepted) {
     std::string report;
     std::string output;
     bool json;
-    std::string base{};  // a default, so the cases without one need not name it
+    std::string base{};  // defaults, so the cases without one need not name it
+    bool text = false;
+    size_t depth = 2;
+    int sort = -1;
   } cases[] = {
       {{}, "brindle.log", "brindle.html", false},
       {{"--json"}, "brindle.log", "-", true},
@@ -24,6 +27,16 @@ TEST(ParseArguments, Accepted) {
       {{"--", "-odd.log"}, "-odd.log", "brindle.html", false},
       {{"--base", "v1.log"}, "brindle.log", "brindle.html", false, "v1.log"},
       {{"--base=-", "v2.log"}, "v2.log", "brindle.html", false, "-"},
+      {{"--text"}, "brindle.log", "-", false, "", true},
+      {{"--text", "--depth", "0", "--sort=code_lines", "-o", "t.txt", "r.log"},
+       "r.log",
+       "t.txt",
+       false,
+       "",
+       true,
+       0,
+       1},
+      {{"--sort", "TotChars", "--depth=12", "--text"}, "brindle.log", "-", false, "", true, 12, 5},
   };
   for (const auto& c : cases) {
     Arguments a;
@@ -33,6 +46,9 @@ TEST(ParseArguments, Accepted) {
     EXPECT_EQ(a.Output, c.output);
     EXPECT_EQ(a.Json, c.json);
     EXPECT_EQ(a.Base, c.base);
+    EXPECT_EQ(a.Text, c.text);
+    EXPECT_EQ(a.Depth, c.depth);
+    EXPECT_EQ(a.Sort, c.sort);
   }
 }
 
@@ -48,6 +64,15 @@ TEST(ParseArguments, Refused) {
       {{"--base", "old.log", "--json"},
        "--base draws the page; brindle-diff --json writes the change as JSON"},
       {{"--base=-", "-"}, "only one of the reports can be standard input"},
+      {{"--text", "--json"}, "--json and --text are two ways to write the tree; take one"},
+      {{"--text", "--base", "old.log"}, "--base draws the page; --text writes the report alone"},
+      {{"--depth", "3"}, "--depth and --sort go with --text"},
+      {{"--sort", "code"}, "--depth and --sort go with --text"},
+      {{"--text", "--depth", "deep"}, "--depth takes a number of levels, not 'deep'"},
+      {{"--text", "--depth"}, "option --depth needs a number of levels"},
+      {{"--text", "--sort", "Cmt/CL"},
+       "--sort takes a column: Total, Code, Commt, Blank, Termn, TotChars or CodeChar, not "
+       "'Cmt/CL'"},
   };
   for (const auto& c : cases) {
     Arguments a;

@@ -58,18 +58,47 @@ function ChangeModel(base, tree) {
   }
 
   const separator = tree.separator;
-  const removed = base.removed.map((entry) => {
+  // Each removed part is also a node of the map's view, numbered from
+  // `count` on and drawn where it was: in the removed directory above it,
+  // or in its anchor, the nearest directory the new report has.
+  const removedDirs = new Map(); // anchor and path of a removed directory -> its part
+  const removedKids = new Map(); // a directory of the new report -> the removed parts in it
+  const removed = base.removed.map((entry, k) => {
     const [anchor, path, directory] = [entry[anchorAt], entry[pathAt], entry[directoryAt]];
     const values = new Float64Array(C);
     const texts = new Array(C);
-    entry.slice(removedCounts).forEach((v, k) => {
-      values[order[k]] = Number(v);
-      texts[order[k]] = String(v);
+    entry.slice(removedCounts).forEach((v, j) => {
+      values[order[j]] = Number(v);
+      texts[order[j]] = String(v);
     });
-    return { anchor, path: path.split('/').join(separator), directory: directory === 1, before: values, texts };
+    const cut = path.lastIndexOf('/');
+    const part = {
+      id: count + k, anchor, path: path.split('/').join(separator), name: path.slice(cut + 1),
+      directory: directory === 1, before: values, texts, kids: [],
+    };
+    // The walk lists a directory before what is in it.
+    const up = cut < 0 ? undefined : removedDirs.get(`${anchor}/${path.slice(0, cut)}`);
+    if (up) {
+      up.kids.push(part.id);
+    } else {
+      if (!removedKids.has(anchor)) removedKids.set(anchor, []);
+      removedKids.get(anchor).push(part.id);
+    }
+    if (part.directory) removedDirs.set(`${anchor}/${path}`, part);
+    return part;
   });
+  // What the removed parts in each directory of the new report held, at
+  // any depth, counter by counter.
+  const removedSum = new Float64Array(count * C);
+  for (const [anchor, ids] of removedKids) {
+    for (const id of ids) for (let c = 0; c < C; c++) removedSum[anchor * C + c] += removed[id - count].before[c];
+  }
+  for (let i = count - 1; i > 0; i--) {
+    const p = tree.parent[i];
+    for (let c = 0; c < C; c++) removedSum[p * C + c] += removedSum[i * C + c];
+  }
 
-  const status = (i) => (added[i] ? 'added' : changed[i] ? 'changed' : 'same');
+  const status = (i) => (i >= count ? 'removed' : added[i] ? 'added' : changed[i] ? 'changed' : 'same');
   const beforeOf = (i, c) => before[i * C + c];
   // A part that is not there is 0 of everything.
   const changeOf = (i, c) => tree.value(i, c) - (added[i] ? 0 : before[i * C + c]);
@@ -78,6 +107,7 @@ function ChangeModel(base, tree) {
   // of after over before: 1 is twice as much, -1 half as much. Infinity
   // for a part that was nothing before and is something now.
   function growth(i, c) {
+    if (i >= count) return -Infinity;
     const was = added[i] ? 0 : before[i * C + c];
     const now = tree.value(i, c);
     if (was === now) return 0;
@@ -126,6 +156,43 @@ function ChangeModel(base, tree) {
     return exactChange(nowText, added[i] ? '0' : wasText !== undefined ? wasText : String(was));
   }
 
+  // The map's view of both reports: the new report's nodes and the removed
+  // parts (numbered from `count`), each as large as it is now or, removed,
+  // as it was, so that a directory covers its removed parts too. Read by the
+  // layout and the views in place of the tree model's own.
+  const partOf = (i) => removed[i - count];
+  const hasRemoved = (d) => removedKids.has(d);
+  const nodes = {
+    isRemoved: (i) => i >= count,
+    partOf,
+    childrenOf(d) {
+      if (d >= count) return partOf(d).kids;
+      const kids = tree.childrenOf(d);
+      const gone = removedKids.get(d);
+      return gone ? Array.from(kids).concat(gone) : kids;
+    },
+    value: (i, c) => (i >= count ? partOf(i).before[c] : tree.value(i, c) + removedSum[i * C + c]),
+    isDirectory: (i) => (i >= count ? partOf(i).directory : tree.isDirectory(i)),
+    // Directories drawn as one: only where neither lost anything.
+    chainEnd(d) {
+      let n = d;
+      while (n < count && !hasRemoved(n) && tree.kidCount(n) === 1 && tree.isDirectory(tree.childrenOf(n)[0])) {
+        n = tree.childrenOf(n)[0];
+      }
+      return n;
+    },
+    upOf(d) {
+      let p = d > 0 ? tree.parent[d] : 0;
+      while (p > 0 && tree.kidCount(p) === 1 && !hasRemoved(p)) p = tree.parent[p];
+      return p;
+    },
+    // The directory of the new report a node is in, or is, for a removed
+    // part its anchor.
+    homeOf: (i) => (i >= count ? partOf(i).anchor : i),
+    pathOf: (i) => (i >= count ? tree.pathOf(partOf(i).anchor) + separator + partOf(i).path : tree.pathOf(i)),
+    shownName: (i) => (i >= count ? partOf(i).name : tree.shownName(i)),
+  };
+
   return {
     source: base.source,
     root: base.root,
@@ -140,6 +207,7 @@ function ChangeModel(base, tree) {
     growth,
     removed,
     removedBelow,
+    nodes,
   };
 }
 

@@ -18,6 +18,15 @@ function Tree(nodes, separator = '/') {
     parent,
     separator,
     value: (i, c) => (c === 0 ? nodes[i][2] : 0),
+    childrenOf: (d) => Int32Array.from(nodes.map((n, i) => i).filter((i) => parent[i] === d)),
+    kidCount: (d) => parent.filter((p) => p === d).length,
+    isDirectory: (i) => parent.some((p) => p === i),
+    pathOf(i) {
+      const chain = [];
+      for (let n = i; n >= 0; n = parent[n]) chain.push(names[n]);
+      return chain.reverse().join(separator);
+    },
+    shownName: (i) => names[i],
     relativePath(i, top) {
       const chain = [];
       for (let n = i; n !== top && n > 0; n = parent[n]) chain.push(names[n]);
@@ -74,6 +83,41 @@ function TestRemoved() {
   assert.deepStrictEqual(windows.removedBelow(0).map((p) => p.pathFrom), ['lib\\old', 'lib\\old\\x', 'gone']);
 }
 
+// The map's view: removed parts drawn where they were, each directory as
+// large as what it holds now and what it lost, no chain across a loss.
+function TestView() {
+  const m = ChangeModel(BASE, Tree(NOW));
+  const v = m.nodes;
+  // 7 lib/old (holding 8 lib/old/x), 9 gone.
+  const named = (ids) => Array.from(ids).map((i) => v.shownName(i));
+  assert.deepStrictEqual(named(v.childrenOf(0)), ['main', 'lib', 'net', 'gone']);
+  assert.deepStrictEqual(named(v.childrenOf(2)), ['util', 'fresh', 'old']);
+  assert.deepStrictEqual(named(v.childrenOf(7)), ['x']);
+  assert.deepStrictEqual(named(v.childrenOf(8)), []);
+  const cases = [
+    // node, value, directory, status, path, home
+    [0, 25, true, 'changed', '.', 0],
+    [2, 10, true, 'changed', './lib', 2],
+    [5, 5, true, 'changed', './net', 5],
+    [7, 3, true, 'removed', './lib/old', 2],
+    [8, 3, false, 'removed', './lib/old/x', 2],
+    [9, 2, false, 'removed', './gone', 0],
+  ];
+  for (const [i, value, dir, status, path, home] of cases) {
+    assert.deepStrictEqual([v.value(i, 0), v.isDirectory(i), m.status(i), v.pathOf(i), v.homeOf(i)],
+      [value, dir, status, path, home], `node ${i}`);
+  }
+  assert.strictEqual(m.growth(8, 0), -Infinity);
+  // a holds b alone: one chain, unless a lost something.
+  const CHAIN = [['.', -1, 3], ['a', 0, 3], ['b', 1, 3], ['m', 2, 3]];
+  const kept = { ...BASE, before: [[0, ...Of(3)], [0, ...Of(3)], [0, ...Of(3)], [0, ...Of(3)]], removed: [] };
+  const lost = { ...kept, removed: [[1, 'old', 0, ...Of(1)]] };
+  for (const [base, end, up] of [[kept, 2, 0], [lost, 1, 1]]) {
+    const c = ChangeModel(base, Tree(CHAIN)).nodes;
+    assert.deepStrictEqual([c.chainEnd(1), c.upOf(2)], [end, up], `${base.removed.length} removed`);
+  }
+}
+
 // The counters are found by name, in whatever order the base lists them.
 function TestCounterOrder() {
   const reversed = { ...BASE, counters: COUNTERS.slice().reverse() };
@@ -116,6 +160,7 @@ function TestExactCounts() {
 TestStatusAndChange();
 TestExactCounts();
 TestRemoved();
+TestView();
 TestCounterOrder();
 TestLeadingFieldsByName();
 console.log('change_model_test.js: all passed');

@@ -42,6 +42,7 @@ function CommentColouring(tree) {
       const r = tree.ratio(i, by);
       return Number.isNaN(r) ? NO_CODE : palette.at(r / TOP);
     },
+    ink: () => '', // the page's own
     legend() {
       const { label, about } = tree.ratios[by];
       return {
@@ -54,34 +55,60 @@ function CommentColouring(tree) {
   };
 }
 
-// With --base: by how much the area's counter grew (orange) or shrank
-// (blue) against the old report, half as much and twice as much at the ends
-// of the scale, grey where it stayed the same; added parts green.
+// The text colour that reads on a background of `css` (rgb() or #rrggbb):
+// white on a dark one.
+function Ink(css) {
+  const hex = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(css);
+  const rgb = hex ? hex.slice(1).map((h) => parseInt(h, 16)) : (/^rgb\((\d+),\s*(\d+),\s*(\d+)\)$/.exec(css) || []).slice(1).map(Number);
+  if (rgb.length !== 3) return '#111';
+  const linear = rgb.map((v) => (v / 255 <= 0.04045 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+  const luminance = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+  return luminance < 0.2 ? '#fff' : '#111';
+}
+
+// With --base: by how much the area's counter grew (orange to brown) or
+// shrank (blue) against the old report, half as much and twice as much at
+// the ends of the scale, grey where nothing changed. Any change is at least
+// a step off the grey, however small; a part that changed but not in the
+// area's counter is yellow, an added one dark purple, a removed one
+// hatched. Chosen so that the legend's colours stay apart for the common
+// colour-vision deficiencies too (the browser test checks it).
 function ChangeColouring(tree, change) {
   const palette = Palette([
     [0, [33, 102, 172]],
-    [0.25, [103, 169, 207]],
-    [0.5, [224, 224, 224]],
-    [0.75, [244, 165, 130]],
-    [1, [202, 0, 32]],
+    [0.35, [146, 197, 222]],
+    [0.5, [212, 212, 212]],
+    [0.65, [253, 184, 99]],
+    [1, [166, 97, 26]],
   ]);
-  const ADDED = '#1a9850';
+  const STEP = 0.15; // the least distance from the grey of "the same"
+  const SAME = palette.at(0.5);
+  const CHANGED = '#fde725';
+  const ADDED = '#40004b';
+  const REMOVED = 'repeating-linear-gradient(135deg, #fff 0 4px, #8c8c8c 4px 5px)';
+  function colour(i, area) {
+    const status = change.status(i);
+    if (status === 'added') return ADDED;
+    if (status === 'removed') return REMOVED;
+    if (status === 'same') return SAME;
+    const g = change.growth(i, area);
+    if (g === 0) return CHANGED;
+    return palette.at(0.5 + Math.sign(g) * (STEP + (0.5 - STEP) * Math.min(Math.abs(g), 1)));
+  }
   return {
-    colour(i, area) {
-      if (change.status(i) === 'added') return ADDED;
-      return palette.at((Math.min(Math.max(change.growth(i, area), -1), 1) + 1) / 2);
-    },
+    colour,
+    ink: Ink,
     legend(area) {
       return {
         caption: `Colour: change of ${tree.counters[area].label} since ${change.source}`,
         bar: palette.gradient,
         scale: ['half or less', 'twice or more'],
-        swatches: [[palette.at(0.5), 'the same'], [ADDED, 'added']],
+        swatches: [[SAME, 'the same'], [CHANGED, 'changed, not in size'], [ADDED, 'added'], [REMOVED, 'removed']],
       };
     },
   };
 }
 
 if (typeof module === 'object' && module.exports) {
-  module.exports = { Palette, CommentColouring, ChangeColouring };
+  module.exports = { Palette, Ink, CommentColouring, ChangeColouring };
 }

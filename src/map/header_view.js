@@ -77,15 +77,23 @@ function HeaderView(page) {
     chain.forEach((n, k) => {
       const last = k === chain.length - 1;
       const item = document.createElement(last ? 'strong' : 'button');
-      item.append(n === 0 ? PathText(tree.root, tree.separator) : tree.shownName(n));
+      const part = document.createElement('span');
+      part.className = 'part';
+      part.append(item);
+      if (n === 0) {
+        // The root's path breaks after its separators; the one after it
+        // stays on its last line.
+        const text = PathText(tree.root, tree.separator);
+        if (!last) text.lastChild.append(tree.separator);
+        item.append(text);
+      } else {
+        item.append(tree.shownName(n));
+        if (!last) part.append(tree.separator);
+      }
       if (!last) {
         item.type = 'button';
         item.addEventListener('click', () => actions.zoomTo(n));
       }
-      const part = document.createElement('span');
-      part.className = 'part';
-      part.append(item);
-      if (!last) part.append(tree.separator);
       if (k > 0) crumb.appendChild(document.createElement('wbr'));
       crumb.appendChild(part);
     });

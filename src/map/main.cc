@@ -8,6 +8,7 @@
 #include "map/home_name.h"
 #include "map/json_writer.h"
 #include "map/page_writer.h"
+#include "map/text_writer.h"
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "report/load_report.h"
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
+  } else if (arguments.Text) {
+    TextOptions options;
+    options.Depth = arguments.Depth;
+    options.Sort = arguments.Sort;
+    WriteText(tree, options, out);
   } else {
     WritePage(tree, sourceName, out, base, HomeName(arguments.Report, tree.RootPath));
   }

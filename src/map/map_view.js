@@ -10,23 +10,30 @@ function MapView(page) {
   const mapEl = el('map');
   const TOTAL = tree.counterIndex('total_lines');
 
+  // The nodes drawn: the tree's, with --base the removed parts too.
+  const nodes = page.nodes;
   // The children of each directory worth drawing, largest first, per counter.
   const sortedKids = new Map();
   function childrenByValue(d) {
     let cache = sortedKids.get(state.area);
     if (!cache) {
-      cache = new Array(tree.count);
+      cache = new Map();
       sortedKids.set(state.area, cache);
     }
-    if (!cache[d]) cache[d] = SortedChildren(tree.childrenOf(d), (i) => tree.value(i, state.area));
-    return cache[d];
+    let kids = cache.get(d);
+    if (!kids) {
+      kids = SortedChildren(nodes.childrenOf(d), (i) => nodes.value(i, state.area));
+      cache.set(d, kids);
+    }
+    return kids;
   }
   const viewTree = {
     children: childrenByValue,
-    value: (i) => tree.value(i, state.area),
-    isDirectory: tree.isDirectory,
-    chainEnd: tree.chainEnd,
+    value: (i) => nodes.value(i, state.area),
+    isDirectory: nodes.isDirectory,
+    chainEnd: nodes.chainEnd,
   };
+  if (change) mapEl.classList.add('change');
 
   // Names are measured in the font they are drawn in: an open directory's
   // in bold. One that does not fit whole is shortened with an ellipsis, if
@@ -81,13 +88,17 @@ function MapView(page) {
     const html = [];
     items.forEach((item, k) => {
       const i = item.node;
-      const dir = tree.isDirectory(i);
-      const name = item.head !== i ? tree.relativePath(i, tree.parent[item.head]) : tree.shownName(i);
+      const dir = nodes.isDirectory(i);
+      const name = item.head !== i ? tree.relativePath(i, tree.parent[item.head]) : nodes.shownName(i);
       const label = item.h >= 14 ? shortened(name, item.w, item.open) : '';
+      const colour = page.colouring.colour(i, state.area);
+      const ink = page.colouring.ink(colour);
+      const total = nodes.isRemoved(i) ? nodes.value(i, TOTAL) : tree.value(i, TOTAL);
       html.push(
-        `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}${i === state.marked ? ' marked' : ''}" style="left:${item.x}px;` +
-          `top:${item.y}px;width:${item.w}px;height:${item.h}px;background:${page.colouring.colour(i, state.area)}` +
-          `" data-path="${EscapeHtml(tree.pathOf(i))}" data-kind="${KindOf(tree, i)}" data-total="${tree.value(i, TOTAL)}"` +
+        `<div class="cell ${dir ? (item.open ? 'dir open' : 'dir') : 'module'}${i === state.marked ? ' marked' : ''}` +
+          `${change ? ` ${change.status(i)}` : ''}" style="left:${item.x}px;top:${item.y}px;width:${item.w}px;` +
+          `height:${item.h}px;background:${colour}${ink ? `;color:${ink}` : ''}` +
+          `" data-path="${EscapeHtml(nodes.pathOf(i))}" data-kind="${KindOf(nodes, i)}" data-total="${total}"` +
           (change ? ` data-status="${change.status(i)}"` : '') +
           ` data-i="${i}" data-k="${k}" data-name="${EscapeHtml(name)}" tabindex="${k === stop ? 0 : -1}">` +
           (label ? `<span>${EscapeHtml(label)}</span>` : '') +

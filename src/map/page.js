@@ -38,7 +38,11 @@
     el,
     actions,
     colouring: change ? ChangeColouring(tree, change) : CommentColouring(tree),
+    // What the map draws: the tree's nodes, with --base the removed parts
+    // too (numbered from tree.count on).
+    nodes: change ? change.nodes : Object.assign({ isRemoved: () => false, homeOf: (i) => i }, tree),
   };
+  const nodes = page.nodes;
   const header = HeaderView(page);
   const map = MapView(page);
   const table = TableView(page);
@@ -54,11 +58,13 @@
     tableLater = setTimeout(table.draw, 0);
   }
   // `how`: whether the keyboard goes to the map, the rectangle it goes to
-  // (`from`, the directory left), the module a row of the table marks.
+  // (`from`, the directory left), the module a row of the table marks, and
+  // whether to draw the map again even where it shows that already (what
+  // stands above it changed height).
   function show(d, how) {
-    const { focus = false, from = -1, mark = -1 } = how || {};
+    const { focus = false, from = -1, mark = -1, again = false } = how || {};
     const moved = d !== state.current;
-    if (!moved && mark === state.marked) return;
+    if (!moved && mark === state.marked && !again) return;
     state.current = d;
     state.marked = mark;
     tip.hide();
@@ -84,13 +90,14 @@
   actions.zoomTo = function zoomTo(d, how) {
     const hash = address(d);
     if (location.hash !== hash) location.hash = hash;
-    say('');
-    show(d, how);
+    show(d, Object.assign({ again: say('') }, how));
   };
+  // Whether the message changed.
   function say(message) {
-    if (message === state.message) return;
+    if (message === state.message) return false;
     state.message = message;
     header.drawMessage();
+    return true;
   }
   // Shows what the address names, and says what of it the report lacks.
   function route() {
@@ -106,10 +113,10 @@
       if (c === undefined) said.push(`The area cannot be by "${name}", so it is by ${tree.counters[TOTAL].label}.`);
       else area = c;
     }
-    say(said.join(' '));
+    const again = say(said.join(' '));
     if (area === state.area) {
       // The mark of a row stays on its address.
-      show(found.d, { mark: found.d === state.current ? state.marked : -1 });
+      show(found.d, { mark: found.d === state.current ? state.marked : -1, again });
       return;
     }
     setAreaState(area);
@@ -144,7 +151,8 @@
   // the module marked and the keyboard on it. The map comes into view.
   function zoomFromTable(row) {
     const i = Number(row.dataset.i);
-    if (tree.isDirectory(i)) actions.zoomTo(tree.chainEnd(i), { focus: true });
+    if (nodes.isRemoved(i)) actions.zoomTo(nodes.homeOf(i), { focus: true, mark: i });
+    else if (tree.isDirectory(i)) actions.zoomTo(tree.chainEnd(i), { focus: true });
     else actions.zoomTo(tree.parent[i], { focus: true, mark: i });
     el('controls').scrollIntoView({ block: 'start' });
   }
@@ -160,8 +168,9 @@
     }
   });
 
-  // The directory a rectangle opens: a directory itself, a module's own.
-  const targetOf = (i) => (tree.isDirectory(i) ? i : tree.parent[i]);
+  // The directory a rectangle opens: a directory itself, a module's own, a
+  // removed part's nearest directory that is still there.
+  const targetOf = (i) => (nodes.isRemoved(i) ? nodes.homeOf(i) : tree.isDirectory(i) ? i : tree.parent[i]);
   const showTip = (i, x, y, pin) => tip.show(i, x, y, pin, targetOf(i));
 
   mapEl.addEventListener('mousemove', (event) => {
@@ -233,7 +242,7 @@
     if (state.current === 0) return;
     event.preventDefault();
     const from = state.current;
-    actions.zoomTo(tree.upOf(state.current), { focus: mapEl.contains(document.activeElement), from });
+    actions.zoomTo(nodes.upOf(state.current), { focus: mapEl.contains(document.activeElement), from });
   });
 
   // A new size draws the view again, the keyboard kept where it was.

@@ -18,9 +18,12 @@ const std::string kNames =
     "\"terminators\",\"total_chars\",\"code_chars\"],\"before_fields\":[\"changed\"],"
     "\"removed_fields\":[\"anchor\",\"path\",\"directory\"]";
 
-std::string Of(int lines) {
-  const std::string n = std::to_string(lines);
-  return n + "," + n + ",0,0," + n + "," + std::to_string(2 * lines) + "," + n;
+// The seven counters of Lines(n), as the change data lists them.
+std::string Of(int n) {
+  std::string out;
+  for (int times : {9, 5, 3, 1, 4, 60, 30})
+    out += (out.empty() ? "" : ",") + std::to_string(times * n);
+  return out;
 }
 
 TEST(PageBase, BeforeOfEachNewNodeAndWhatWasRemoved) {

@@ -52,44 +52,85 @@ function TableView(page) {
     return { rows: rows.sort(Order(column.key || column.text, sort.down).compare), note };
   }
 
+  // On a narrow screen each row's names (kind, path, status) stand on a
+  // line of their own above its numbers, so that the numbers start at the
+  // left edge instead of past the screen's.
+  const narrow = window.matchMedia('(max-width: 600px)');
+
   // Both tables: a heading button for each column, which orders the rows by
   // it, and a row for each of `rows`, which shows `target(row)`.
   function fillTable(columns, sort, kind, rows, target, note) {
     el('largest-where').replaceChildren(PathText(tree.pathOf(state.current), tree.separator));
     const table = el('table');
-    const head = table.tHead.rows[0];
-    head.replaceChildren();
-    columns.forEach((column, k) => {
-      const th = document.createElement('th');
+    const stacked = narrow.matches;
+    const names = columns.filter((column) => !column.key);
+    const numbers = stacked ? columns.filter((column) => column.key) : columns;
+    const heading = (column) => {
+      const k = columns.indexOf(column);
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = column.label;
       if (column.about) button.title = column.about;
+      button.dataset.column = k;
+      button.addEventListener('click', () => {
+        const same = sort.column === k;
+        actions.sortTable(kind, { column: k, down: same ? !sort.down : Boolean(column.key) });
+        table.tHead.querySelector(`button[data-column="${k}"]`).focus();
+      });
+      const th = document.createElement('th');
       if (k === sort.column) {
         th.className = sort.down ? 'sorted' : 'sorted up';
         th.setAttribute('aria-sort', sort.down ? 'descending' : 'ascending');
       }
-      button.addEventListener('click', () => {
-        const same = sort.column === k;
-        actions.sortTable(kind, { column: k, down: same ? !sort.down : Boolean(column.key) });
-        table.tHead.rows[0].cells[k].firstChild.focus();
-      });
       th.appendChild(button);
-      head.appendChild(th);
-    });
+      return th;
+    };
+    const head = [];
+    if (stacked) {
+      const tr = document.createElement('tr');
+      const th = document.createElement('th');
+      th.colSpan = numbers.length;
+      th.className = 'names';
+      names.forEach((column) => th.append(...heading(column).childNodes, ' '));
+      tr.appendChild(th);
+      head.push(tr);
+    }
+    const tr = document.createElement('tr');
+    numbers.forEach((column) => tr.appendChild(heading(column)));
+    head.push(tr);
+    table.tHead.replaceChildren(...head);
+    // The sorted names column marks its button where the names share a cell.
+    if (stacked) {
+      const sorted = columns[sort.column];
+      if (sorted && !sorted.key) table.tHead.querySelector(`button[data-column="${sort.column}"]`).className = sort.down ? 'sorted' : 'sorted up';
+    }
     el('table-note').textContent = note;
     el('table-note').hidden = note === '';
     const body = document.createElement('tbody');
     for (const row of rows) {
+      if (stacked) {
+        const line = body.insertRow();
+        line.className = 'names';
+        line.tabIndex = 0;
+        line.dataset.i = target(row);
+        const td = line.insertCell();
+        td.colSpan = numbers.length;
+        names.forEach((column, k) => {
+          if (k > 0) td.append(' ');
+          if (column.path) td.append(PathText(column.text(row), tree.separator));
+          else td.append(column.text(row));
+        });
+      }
       const tr = body.insertRow();
-      tr.tabIndex = 0;
       tr.dataset.i = target(row);
-      for (const column of columns) {
+      if (!stacked) tr.tabIndex = 0;
+      for (const column of numbers) {
         const td = tr.insertCell();
         if (column.path) td.append(PathText(column.text(row), tree.separator));
         else td.textContent = column.text(row);
       }
     }
+    table.classList.toggle('stacked', stacked);
     table.replaceChild(body, table.tBodies[0]);
   }
 
@@ -123,7 +164,7 @@ function TableView(page) {
       changeText: (c) => change.changeTextOf(i, c),
     });
     const partRow = (part) => ({
-      target: part.anchor,
+      target: part.id,
       directory: part.directory,
       kind: part.directory ? 'directory' : 'module',
       path: part.pathFrom,
@@ -168,6 +209,7 @@ function TableView(page) {
     fillTable(COLUMNS, state.tableSort, 'parts', rows, (i) => i, note);
   }
 
+  narrow.addEventListener('change', draw);
   // The first order of the table of parts by the area's counter.
   const sortByArea = () => ({ column: columnOf(state.area), down: true });
   return { draw, sortByArea };

@@ -6,12 +6,18 @@
 'use strict';
 
 function TipView(page) {
-  const { tree, change, state, el, actions } = page;
+  const { tree, change, state, el, actions, nodes } = page;
   const tipEl = el('tip');
 
   function rowsOf(i) {
     // With --base, each counter before, after and its change.
-    const rows = [['Kind', KindOf(tree, i)]];
+    const rows = [['Kind', KindOf(nodes, i)]];
+    if (nodes.isRemoved(i)) {
+      const part = nodes.partOf(i);
+      rows.push(['Status', 'removed']);
+      tree.counters.forEach((f, c) => rows.push([f.label, change.partBeforeText(part, c), '', change.partChangeText(part, c)]));
+      return { columns: ['', 'Before', 'After', 'Change'], rows };
+    }
     if (change) {
       rows.push(['Status', change.status(i)]);
       tree.counters.forEach((f, c) => {
@@ -31,7 +37,7 @@ function TipView(page) {
     const { columns, rows } = rowsOf(i);
     const path = document.createElement('div');
     path.className = 'path';
-    path.append(PathText(tree.pathOf(i), tree.separator));
+    path.append(PathText(nodes.pathOf(i), tree.separator));
     const table = document.createElement('table');
     if (columns) {
       const tr = table.createTHead().insertRow();
@@ -62,7 +68,9 @@ function TipView(page) {
         const zoom = document.createElement('button');
         zoom.type = 'button';
         zoom.className = 'zoom';
-        zoom.textContent = tree.isDirectory(i) ? `Open ${tree.shownName(i)}` : `Open its directory, ${tree.shownName(target)}`;
+        zoom.textContent = nodes.isRemoved(i)
+          ? `Open the directory it was in, ${tree.shownName(target)}`
+          : tree.isDirectory(i) ? `Open ${tree.shownName(i)}` : `Open its directory, ${tree.shownName(target)}`;
         zoom.addEventListener('click', () => actions.zoomTo(target));
         tipEl.append(zoom);
       }

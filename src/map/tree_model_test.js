@@ -2,7 +2,7 @@
 //   node src/map/tree_model_test.js
 'use strict';
 const assert = require('assert');
-const { TreeModel, Top } = require('./tree_model.js');
+const { TreeModel, Top, Order } = require('./tree_model.js');
 
 // The fields as brindle-map's page writer lists them.
 const FIELDS = [
@@ -204,6 +204,27 @@ function TestAddresses() {
   assert.strictEqual(same.directoryOfAddress('#./src'), 1);
 }
 
+// The one order of the page's lists: numbers or texts, either way, a NaN
+// last both ways, ties by the tie-breaker.
+function TestOrder() {
+  const keys = [3, NaN, 'b', 1, 3, NaN, 'a'];
+  const numbers = [0, 1, 3, 4, 5];
+  const cases = [
+    // items, key, down, tie, sorted
+    [numbers, (i) => keys[i], true, undefined, [0, 4, 3, 1, 5]],
+    [numbers, (i) => keys[i], false, undefined, [3, 0, 4, 1, 5]],
+    [numbers, (i) => keys[i], true, (i) => -i, [4, 0, 3, 5, 1]],
+    [[2, 6], (i) => keys[i], true, undefined, [2, 6]],
+    [[2, 6], (i) => keys[i], false, undefined, [6, 2]],
+  ];
+  for (const [items, key, down, tie, want] of cases) {
+    const order = Order(key, down, tie);
+    assert.deepStrictEqual(items.slice().sort(order.compare), want, `${items} ${down ? 'down' : 'up'}`);
+    assert.strictEqual(order.before(want[0], want[1]), true);
+    assert.strictEqual(order.before(want[1], want[0]), false);
+  }
+}
+
 // Repeatable pseudo-random numbers (a linear congruential generator).
 function Random(seed) {
   let s = seed >>> 0;
@@ -255,4 +276,5 @@ TestPaths();
 TestChains();
 TestAddresses();
 TestFirstBelow();
+TestOrder();
 console.log('tree_model_test.js: all passed');

@@ -21,4 +21,5 @@ function PathText(path, separator) {
 const HTML_ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 const EscapeHtml = (text) => text.replace(/[&<>"]/g, (c) => HTML_ESCAPES[c]);
 
-const KindOf = (tree, i) => (tree.isDirectory(i) ? 'directory' : 'module');
+// `nodes`: the tree model, or the change's view of both reports.
+const KindOf = (nodes, i) => (nodes.isDirectory(i) ? 'directory' : 'module');

@@ -91,7 +91,9 @@ TEST(Diff, AddedRemovedChangedAndMoved) {
   WriteVersions(tree);
   RunResult r = CompareVersions(tree);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err, "");
+  // Only main and util/u of each version's five modules are in both.
+  EXPECT_EQ(r.err, Message("brindle-diff: warning: few paths in common: only 2 of the 5 modules "
+                           "of the smaller report are in the other (roots v1 and v2)"));
   // What only the old tree has follows what it followed there: old and src
   // came before util, the first directory both trees have.
   EXPECT_EQ(
@@ -104,12 +106,12 @@ change                       +3     +2     +1      0     +2       +9       +3
 : Largest changes by Total:
 :                         Total   Code  Commt  Blank  Termn TotChars CodeChar
 main                         +3     +2     +1      0     +2       +8       +2 changed
-src/net/tcp                  -2     -2      0      0     -2       -8       -6 removed
-lib/net/tcp                  +2     +2      0      0     +2       +8       +6 added
+src                          -2     -2      0      0     -2       -8       -6 removed, 1 module
+lib                          +2     +2      0      0     +2       +8       +6 added, 1 module
 gone                         -1     -1      0      0     -1       -2       -1 removed
 new                          +1     +1      0      0     +1       +2       +1 added
-old/x                        -1     -1      0      0     -1       -2       -1 removed
-fresh/y                      +1     +1      0      0     +1       +3       +2 added
+old                          -1     -1      0      0     -1       -2       -1 removed, 1 module
+fresh                        +1     +1      0      0     +1       +3       +2 added, 1 module
 
 : Directory: .
 :                         Total   Code  Commt  Blank  Termn TotChars CodeChar
@@ -202,17 +204,24 @@ TEST(Diff, WindowsAndPosixReportsOfOneTree) {
 
 TEST(Diff, Json) {
   TempTree tree;
-  tree.Write("v1/a.c", "x;\n");
-  tree.Write("v1/lib/b.c", "x;\n");
-  tree.Write("v2/a.c", "x;\nx;\n");
-  tree.Write("v2/lib/b.c", "x;\n");
-  tree.Write("v2/lib/c.h", "// c\n");
-  const auto side = [](int total, int code, int comment, int chars) {
-    return "{\"total_lines\":" + std::to_string(total) + ",\"code_lines\":" + std::to_string(code) +
-           ",\"comment_lines\":" + std::to_string(comment) +
-           ",\"blank_lines\":0,\"terminators\":" + std::to_string(code) +
-           ",\"total_chars\":" + std::to_string(chars) + ",\"code_chars\":" + std::to_string(code) +
-           "}";
+  // Files whose seven counters differ from each other, and so do their
+  // directories' sums, so that a writer that gives one counter another's
+  // value is caught.
+  const std::string a =  // 6 3 2 1 4 40 22
+      "int a = 1; int b;\n// one\n\n/* two */\nx;\ny = 2;\n";
+  const std::string b = "int b; int c;\n// x\n// x\n// x\n" + Repeat("\n", 6);  // 10 1 3 6 2 25 12
+  tree.Write("v1/a.c", a);
+  tree.Write("v1/lib/b.c", b);
+  tree.Write("v2/a.c", a + "z = 3;\n");  // 7 4 2 1 5 46 27
+  tree.Write("v2/lib/b.c", b);
+  tree.Write("v2/lib/c.h", "// c1\n// c2\nc = 1; d; e; f;\n" + Repeat("\n", 5));  // 8 1 2 5 4 25 14
+  const auto side = [](std::vector<int> counts) {
+    std::string text;
+    const char* names[] = {"total_lines", "code_lines",  "comment_lines", "blank_lines",
+                           "terminators", "total_chars", "code_chars"};
+    for (size_t i = 0; i < counts.size(); ++i)
+      text += std::string(i == 0 ? "{\"" : ",\"") + names[i] + "\":" + std::to_string(counts[i]);
+    return text + "}";
   };
   RunResult r = CompareVersions(tree, {"--json", "old.log", "new.log"});
   EXPECT_EQ(r.status, 1) << r.err;
@@ -221,19 +230,19 @@ TEST(Diff, Json) {
             "{\"format\":\"brindle-diff\",\"version\":1,\"old_root\":\"v1\",\"new_root\":\"v2\","
             "\"tree\":{\"name\":\"v2\",\"path\":\"\",\"kind\":\"directory\",\"status\":"
             "\"changed\",\"before\":" +
-                side(2, 2, 0, 4) + ",\"after\":" + side(4, 3, 1, 10) +
+                side({16, 4, 5, 7, 6, 65, 34}) + ",\"after\":" + side({25, 6, 7, 12, 11, 96, 53}) +
                 ",\"children\":[{\"name\":\"a\",\"path\":\"a\",\"kind\":\"module\",\"status\":"
                 "\"changed\",\"before\":" +
-                side(1, 1, 0, 2) + ",\"after\":" + side(2, 2, 0, 4) +
+                side({6, 3, 2, 1, 4, 40, 22}) + ",\"after\":" + side({7, 4, 2, 1, 5, 46, 27}) +
                 "},{\"name\":\"lib\",\"path\":\"lib\",\"kind\":\"directory\",\"status\":"
                 "\"changed\",\"before\":" +
-                side(1, 1, 0, 2) + ",\"after\":" + side(2, 1, 1, 6) +
+                side({10, 1, 3, 6, 2, 25, 12}) + ",\"after\":" + side({18, 2, 5, 11, 6, 50, 26}) +
                 ",\"children\":[{\"name\":\"b\",\"path\":\"lib/b\",\"kind\":\"module\",\"status\":"
                 "\"same\",\"before\":" +
-                side(1, 1, 0, 2) + ",\"after\":" + side(1, 1, 0, 2) +
+                side({10, 1, 3, 6, 2, 25, 12}) + ",\"after\":" + side({10, 1, 3, 6, 2, 25, 12}) +
                 "},{\"name\":\"c\",\"path\":\"lib/c\",\"kind\":\"module\",\"status\":\"added\","
                 "\"before\":null,\"after\":" +
-                side(1, 0, 1, 4) + "}]}]}}\n");
+                side({8, 1, 2, 5, 4, 25, 14}) + "}]}]}}\n");
 }
 
 // The files whose names begin with "." open their directory's table with
@@ -271,6 +280,56 @@ lib/                         +1     +1      0      0     +1       +2       +1 ch
 )"));
 }
 
+// A report of the tree's root against one of the directory above it: no
+// path matches, which is warned of, and the change is still reported. Half
+// the modules in common is no warning.
+TEST(Diff, FewPathsInCommon) {
+  TempTree tree;
+  tree.Write("v1/a.c", "x;\n");
+  Count(tree, "v1", "old.log");
+  Count(tree, ".", "new.log");
+  RunResult r = RunDiff(tree, {"old.log", "new.log"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, Message("brindle-diff: warning: few paths in common: only 0 of the 1 module of "
+                           "the smaller report are in the other (roots v1 and .)"));
+  EXPECT_EQ(r.out, Lines(R"(: === brindle-diff
+: Before: old.log, root v1
+: After:  new.log, root .
+
+:                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL
+before                        1      1      0      0      1        2        1  0.000
+after                         1      1      0      0      1        2        1  0.000
+change                        0      0      0      0      0        0        0
+
+: Largest changes by Total:
+:                         Total   Code  Commt  Blank  Termn TotChars CodeChar
+a                            -1     -1      0      0     -1       -2       -1 removed
+v1                           +1     +1      0      0     +1       +2       +1 added, 1 module
+
+: Directory: .
+:                         Total   Code  Commt  Blank  Termn TotChars CodeChar
+a                            -1     -1      0      0     -1       -2       -1 removed
+: Directory: v1
+:                         Total   Code  Commt  Blank  Termn TotChars CodeChar
+a                            +1     +1      0      0     +1       +2       +1 added
+:v1                          +1     +1      0      0     +1       +2       +1 added
+
+:.                            0      0      0      0      0        0        0 changed
+
+: Modules: 0 changed, 1 added, 1 removed
+)"));
+
+  tree.Write("v2/a.c", "x;\n");
+  tree.Write("v2/b.c", "x;\n");
+  tree.Write("v3/a.c", "x;\n");
+  tree.Write("v3/c.c", "x;\n");
+  Count(tree, "v2", "two.log");
+  Count(tree, "v3", "three.log");
+  r = RunDiff(tree, {"two.log", "three.log"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(Diff, DeepChain) {
   constexpr int kDepth = 40;
   TempTree tree;
@@ -286,9 +345,12 @@ TEST(Diff, DeepChain) {
       "before                        1      1      0      0      1        2        1  0.000\n"
       "after                         2      2      0      0      2        4        2  0.000\n"
       "change                       +1     +1      0      0     +1       +2       +1\n\n"
-      ": Largest changes by Total:\n"
-      ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n" +
-      path + "x" + change + "\n: Directory: " + path.substr(0, path.size() - 1) + "\n" +
+      // The label column as wide as the path, the directories above it left
+      // to it.
+      ": Largest changes by Total:\n:" +
+      std::string(path.size() + 1, ' ') +
+      "  Total   Code  Commt  Blank  Termn TotChars CodeChar\n" + path + "x " + change +
+      "\n: Directory: " + path.substr(0, path.size() - 1) + "\n" +
       ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
       "x                       " +
       change;
@@ -379,11 +441,10 @@ TEST(Diff, StandardOutputThatFails) {
   TempTree tree;
   WriteVersions(tree);
   Count(tree, "v1", "old.log");
-  Count(tree, "v2", "new.log");
   if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
   RunOptions options;
   options.program = DiffProgram();
-  options.args = {"old.log", "new.log"};
+  options.args = {"old.log", "old.log"};
   options.stdoutPath = tree.At("full");
   RunResult r = RunBrindle(tree.path(), options);
   EXPECT_EQ(r.status, 2);

@@ -298,6 +298,49 @@ TEST(Map, OutputThatIsNotARegularFile) {
   EXPECT_TRUE(IsKind(tree.At("full"), S_IFCHR));
 }
 
+// The directories as a table: to standard output, or to a file with -o;
+// paths joined by the report's separator.
+TEST(Map, TextOverview) {
+  TempTree tree;
+  CountTree(tree);
+  const std::string net = CurrentTarget().windows ? "lib\\net" : "lib/net";
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{"--text"},
+       "Path         Total  Code  Commt  Blank  Termn  TotChars  CodeChar  Cmt/CL\n"
+       ".               15     4      7      5     11        94        45   1.750\n"
+       "  lib            9     2      3      4      8        47        28   1.500\n"
+       "    " +
+           net + "      3     1      0      2      4        19        18   0.000\n"},
+      {{"--text", "--depth", "1", "--sort", "code_chars", "-"},
+       "Path   Total  Code  Commt  Blank  Termn  TotChars  CodeChar  Cmt/CL\n"
+       ".         15     4      7      5     11        94        45   1.750\n"
+       "  lib      9     2      3      4      8        47        28   1.500\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.program = MapProgram();
+    options.args = c.args;
+    if (c.args.back() == "-") options.stdinPath = tree.At("brindle.log");
+    const RunResult r = RunBrindle(tree.path(), options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.text);
+  }
+  RunResult r = RunMap(tree, {"--text", "-o", "overview.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, Message("brindle-map: wrote overview.txt (3 modules in 3 directories)"));
+  EXPECT_EQ(tree.Read("overview.txt"), cases[0].text);
+  r = RunMap(tree, {"--depth", "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, Message("brindle-map: --depth and --sort go with --text") +
+                       Message("Try 'brindle-map --help'."));
+}
+
 // Standard output named as a file (/dev/stdout, /dev/fd/1), here through a
 // pipe: the system's link to it names no file, so the page goes through
 // the pipe itself, whole, and no "wrote" line follows it there.

@@ -464,6 +464,8 @@ def TestPhone(browser, page, root):
                   "the title breaks as %r" % title)
             crumb = LineBreaks(driver, "breadcrumb")
             Check(all(line.endswith("/") for line in crumb.split("|")[:-1]), "the breadcrumb breaks as %r" % crumb)
+            top = driver.execute_script("return document.getElementById('map').getBoundingClientRect().top")
+            Check(top < 0.37 * 844, "at 390 px %s the map starts %d px down" % (address, top))
             legend = driver.execute_script(
                 "return [...document.querySelectorAll('#legend .caption, #legend .scale')]"
                 ".map(e => e.getClientRects().length + ':' + Math.round(e.getBoundingClientRect().height))")
@@ -486,10 +488,15 @@ def TestPhoneTable(browser, page):
             "const box = document.querySelector('#table').parentElement;"
             "return [document.documentElement.scrollWidth, box.scrollWidth, box.clientWidth]")
         Check(widths[0] <= 390 and widths[1] > widths[2], "at 390 px the page and the table's box are %s px wide" % widths)
+        # Each row's names stand on a line of their own above its numbers.
         broken = [text for text in (LineBreaks(driver, cell) for cell in
-                                    driver.find_elements(By.CSS_SELECTOR, "#table tbody td:nth-child(2)"))
+                                    driver.find_elements(By.CSS_SELECTOR, "#table tbody tr.names td"))
                   if not all(line.endswith("/") for line in text.split("|")[:-1])]
         Check(broken == [], "at 390 px table paths break inside a name: %s" % broken[:3])
+        lefts = driver.execute_script(
+            "return [...document.querySelectorAll('#table tbody tr:not(.names)')]"
+            ".map(r => Math.round(r.cells[0].getBoundingClientRect().left))")
+        Check(lefts and max(lefts) < 40, "at 390 px the table's numbers start at %s" % sorted(set(lefts)))
     finally:
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
@@ -613,9 +620,46 @@ def TestExactNumbers(browser, work):
 
 
 # Two versions of a tree for brindle-map --base: main grew, util shrank,
-# lib/net/b was removed, fresh/f was added.
-OLD_FILES = {"main.c": 3, "util.c": 8, "lib/a.c": 5, "lib/net/b.c": 7}
-NEW_FILES = {"main.c": 9, "util.c": 4, "lib/a.c": 5, "fresh/f.c": 6}
+# lib/net/b was removed, fresh/f was added, big grew by one line of 100 and
+# edited changed a line of code into a comment (its Total the same).
+OLD_FILES = {"main.c": 3, "util.c": 8, "lib/a.c": 5, "lib/net/b.c": 7, "big.c": 100, "edited.c": 5}
+NEW_FILES = {"main.c": 9, "util.c": 4, "lib/a.c": 5, "fresh/f.c": 6, "big.c": 101, "edited.c": 5}
+EDITED = "x;\n" * 4 + "// no longer code\n"
+
+# Colour-vision deficiencies as Machado, Oliveira and Fernandes (2009)
+# simulate them at severity 1.0, on linear RGB.
+VISIONS = {
+    "normal vision": [[1, 0, 0], [0, 1, 0], [0, 0, 1]],
+    "protanopia": [[0.152286, 1.052583, -0.204868], [0.114503, 0.786281, 0.099216], [-0.003882, -0.048116, 1.051998]],
+    "deuteranopia": [[0.367322, 0.860646, -0.227968], [0.280085, 0.672501, 0.047413], [-0.011820, 0.042940, 0.968881]],
+}
+# CIE76 distances in Lab: what two colours of the legend keep at least
+# (the former "added" green and "twice or more" red were 24.7 apart under
+# deuteranopia, both an olive), and what the least change keeps from "the
+# same".
+LEGEND_APART = 30
+STEP_APART = 15
+
+
+def Lab(rgb, vision):
+    """The CIE Lab (D65) of an sRGB colour (0-255 each) as `vision` sees it."""
+    linear = [c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+    m = VISIONS[vision]
+    r, g, b = (min(max(sum(m[i][j] * linear[j] for j in range(3)), 0), 1) for i in range(3))
+    xyz = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b, 0.2126729 * r + 0.7151522 * g + 0.0721750 * b,
+           0.0193339 * r + 0.1191920 * g + 0.9503041 * b)
+    fx, fy, fz = (t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116
+                  for t in (xyz[0] / 0.95047, xyz[1], xyz[2] / 1.08883))
+    return (116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz))
+
+
+def Apart(a, b, vision):
+    return sum((x - y) ** 2 for x, y in zip(Lab(a, vision), Lab(b, vision))) ** 0.5
+
+
+def Rgb(css):
+    """The [r, g, b] of every rgb() colour in a CSS value, in order."""
+    return [tuple(int(v) for v in m) for m in re.findall(r"rgb\((\d+),\s*(\d+),\s*(\d+)\)", css)]
 
 
 def MakeBasePage(work):
@@ -626,7 +670,7 @@ def MakeBasePage(work):
             full = os.path.join(top, version, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w") as f:
-                f.write("x;\n" * lines)
+                f.write(EDITED if version == "v2" and path == "edited.c" else "x;\n" * lines)
         subprocess.run([BRINDLE, "/S", "root=" + version], cwd=top, check=True, stdout=subprocess.DEVNULL)
         os.rename(os.path.join(top, "brindle.log"), os.path.join(top, version + ".log"))
     subprocess.run([BRINDLE_MAP, "--base", "v1.log", "v2.log"], cwd=top, check=True, stdout=subprocess.DEVNULL)
@@ -641,9 +685,11 @@ def TestBase(browser, page):
     from selenium.webdriver.support.ui import Select
     driver = browser.driver
     Open(driver, page)
+    bottom = driver.execute_script("return [document.getElementById('map').getBoundingClientRect().bottom, innerHeight]")
+    Check(bottom[0] <= bottom[1], "the map of a change ends at %s, below the window's %s" % tuple(bottom))
     legend = driver.find_element(By.ID, "legend").text.replace("\n", " ")
-    Check(legend == "Colour: change of Total since v1.log half or less twice or more the same added",
-          "legend: %r" % legend)
+    Check(legend == "Colour: change of Total since v1.log half or less twice or more the same changed, not in size "
+          "added removed", "legend: %r" % legend)
     statuses = dict(driver.execute_script(
         "return [...document.querySelectorAll('#map [data-status]')].map(c => [c.dataset.path, c.dataset.status])"))
     Check(statuses.get("v2/main") == "changed" and statuses.get("v2/fresh/f") == "added"
@@ -653,6 +699,50 @@ def TestBase(browser, page):
     Check(len({colours.get(p) for p in ("v2/main", "v2/util", "v2/lib/a", "v2/fresh/f")}) == 4,
           "grew, shrank, the same and added share a colour: %s" % colours)
 
+    # The change shows at a glance: a removed directory is a hole where it
+    # was, hatched, with its name, as large as it was, what it held inside
+    # it; the smallest change and one that leaves the area's counter alone
+    # are coloured; a directory's strip has its own change's colour.
+    cells = {c[0]: c[1:] for c in driver.execute_script("""
+      return [...document.querySelectorAll('#map .cell')].map(c => {
+        const s = getComputedStyle(c), box = c.getBoundingClientRect(), span = c.querySelector('span');
+        return [c.dataset.path, c.dataset.status, c.dataset.kind, s.backgroundColor, s.backgroundImage,
+                box.width * box.height, span ? span.textContent : '', s.borderTopStyle];
+      });""")}
+    hole = cells.get("v2/lib/net")
+    Check(hole is not None and hole[0] == "removed" and hole[1] == "directory" and "repeating-linear-gradient" in hole[3]
+          and hole[5] == "net" and hole[6] == "dashed" and hole[4] > cells["v2/lib/a"][4],
+          "the removed lib/net: %s (lib/a %s)" % (hole, cells.get("v2/lib/a")))
+    Check(cells.get("v2/lib/net/b", [None])[0] == "removed", "what net held: %s" % cells.get("v2/lib/net/b"))
+    same = Rgb(cells["v2/lib/a"][2])[0]
+    for path, status in [("v2/big", "changed"), ("v2/edited", "changed"), ("v2/lib", "changed")]:
+        colour = Rgb(cells[path][2])[0]
+        near = min(Apart(colour, same, v) for v in VISIONS)
+        Check(cells[path][0] == status and near >= STEP_APART,
+              "%s (%s) is %.1f from the same's colour" % (path, cells[path][0], near))
+    # Every two colours of the legend stay apart, also as the common
+    # colour-vision deficiencies see them; "removed" is a pattern.
+    keys = driver.execute_script("""
+      return [...document.querySelectorAll('#legend .swatch, #legend .bar')].map(e => {
+        const s = getComputedStyle(e);
+        return [e.parentElement.textContent.trim(), s.backgroundColor, s.backgroundImage];
+      });""")
+    colours = []
+    for text, colour, image in keys:
+        if text.startswith("half or less"):
+            ends = Rgb(image)
+            colours += [("half or less", ends[0]), ("twice or more", ends[-1])]
+        elif text == "removed":
+            Check("repeating-linear-gradient" in image, "the removed key: %s" % image)
+        else:
+            colours.append((text, Rgb(colour)[0]))
+    Check(len(colours) == 5, "the legend's colours: %s" % colours)
+    for vision in VISIONS:
+        for k, (a, x) in enumerate(colours):
+            for b, y in colours[k + 1:]:
+                Check(Apart(x, y, vision) >= LEGEND_APART, "under %s %r and %r are %.1f apart"
+                      % (vision, a, b, Apart(x, y, vision)))
+
     ActionChains(driver).move_to_element(Cell(driver, "v2/main")).perform()
     tip = driver.find_element(By.ID, "tip").text
     Check(tip.startswith("v2/main\n") and "Before After Change" in tip and "Status changed" in tip
@@ -661,12 +751,33 @@ def TestBase(browser, page):
     tip = driver.find_element(By.ID, "tip").text
     Check("Status added" in tip and "\nTotal 6 +6\n" in tip, "hover on v2/fresh/f: %r" % tip)
 
+    # A click on it opens the directory it was in, where it still shows;
+    # the totals are that directory's, before and after.
+    ClickTitle(driver, Cell(driver, "v2/lib/net"))
+    totals = driver.execute_script(
+        "const t = document.getElementById('totals');"
+        "return [t.caption.textContent, ...[...t.tBodies[0].rows].map(r => r.cells[1].textContent)]")
+    Check(totals == ["1 module in v2/lib", "5", "12", "-7"], "the totals of v2/lib: %s" % totals)
+    ActionChains(driver).move_to_element(Cell(driver, "v2/lib/net/b")).perform()
+    tip = driver.find_element(By.ID, "tip").text
+    Check(tip.startswith("v2/lib/net/b\n") and "Status removed" in tip and "\nTotal 7 -7\n" in tip
+          and Breadcrumb(driver) == "v2/lib", "a click on the removed v2/lib/net: %r, %s" % (tip, Breadcrumb(driver)))
+    driver.find_element(By.CSS_SELECTOR, "#breadcrumb button").click()
+    Painted(driver)
+
     rows = TableRows(driver)
     Check(rows[:2] == [["directory", "lib", "changed", "12", "5", "-7", "-7", "0", "0", "-7", "-14", "-7"],
                        ["directory", "lib/net", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"]]
           and ["module", "lib/net/b", "removed", "7", "", "-7", "-7", "0", "0", "-7", "-14", "-7"] in rows
           and ["module", "main", "changed", "3", "9", "+6", "+6", "0", "0", "+6", "+12", "+6"] in rows,
           "table: %s" % rows)
+    # A removed module's row marks it where it was.
+    driver.execute_script("[...document.querySelectorAll('#table tbody tr')]"
+                          ".find(r => r.cells[1].textContent === 'lib/net/b').click()")
+    Painted(driver)
+    marked = driver.execute_script("return [...document.querySelectorAll('#map .marked')].map(c => c.dataset.path)")
+    Check(marked == ["v2/lib/net/b"] and Breadcrumb(driver) == "v2/lib", "the row of lib/net/b marks %s in %s"
+          % (marked, Breadcrumb(driver)))
     Select(driver.find_element(By.ID, "area")).select_by_visible_text("Code")
     legend = driver.find_element(By.ID, "legend").text
     Check(legend.startswith("Colour: change of Code since v1.log"), "legend by Code: %r" % legend)
@@ -681,10 +792,22 @@ def TestBase(browser, page):
             "return [...document.querySelectorAll('#legend .key')].map(e => {"
             " const r = e.getBoundingClientRect();"
             " return [e.textContent.trim(), Math.round(r.right), e.getClientRects().length]; })")
-        Check(len(keys) == 3 and all(right <= 390 and lines == 1 for _, right, lines in keys),
+        Check(len(keys) == 5 and all(right <= 390 and lines == 1 for _, right, lines in keys),
               "at 390 px the legend's keys are %s" % keys)
         width = driver.execute_script("return document.documentElement.scrollWidth")
         Check(width <= 390, "at 390 px the page of a change is %s px wide" % width)
+        top = driver.execute_script("return document.getElementById('map').getBoundingClientRect().top")
+        Check(top < 0.37 * 844, "at 390 px the map of a change starts %d px down" % top)
+        # The change table's numbers start under each row's names, the
+        # change of the area's counter on the screen.
+        rows = driver.execute_script("""
+          return [...document.querySelectorAll('#table tbody tr')].map(r => [r.className,
+            r.cells[0].textContent, Math.round(r.cells[r.cells.length > 2 ? 2 : 0].getBoundingClientRect().right)]);""")
+        names = [r for r in rows if r[0] == "names"]
+        numbers = [r for r in rows if r[0] != "names"]
+        Check(len(names) == len(numbers) > 0 and all(right <= 390 for _, _, right in numbers)
+              and any(text.startswith("directory lib/net removed") for _, text, _ in names),
+              "at 390 px the change table reads %s" % rows[:4])
     finally:
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 

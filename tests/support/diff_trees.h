@@ -16,11 +16,18 @@ namespace brindle::test {
 
 using report::NodeKind;
 
-// The counters of a module of `lines` code lines "x;".
-inline Counters Lines(int64_t lines) {
+// The counters of a module of `n` times nine lines: five of code, three of
+// comments and one blank. Each counter has a value of its own, so that a
+// writer that puts one in another's place shows it.
+inline Counters Lines(int64_t n) {
   Counters c;
-  c.TotalLines = c.CodeLines = c.Terminators = c.CodeChars = lines;
-  c.TotalChars = 2 * lines;
+  c.TotalLines = 9 * n;
+  c.CodeLines = 5 * n;
+  c.CommentLines = 3 * n;
+  c.BlankLines = n;
+  c.Terminators = 4 * n;
+  c.TotalChars = 60 * n;
+  c.CodeChars = 30 * n;
   return c;
 }
 

@@ -1,12 +1,14 @@
 #include "companion/messages.h"
 
+#include "report/printable.h"
+
 #include <cstdio>
 
 #include "platform/whole_file.h"
 
 namespace brindle::companion {
 
-std::string Outside(std::string_view text) { return std::string(text); }
+std::string Outside(std::string_view text) { return report::Printable(text); }
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 

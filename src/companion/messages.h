@@ -3,6 +3,7 @@
 #ifndef BRINDLE_COMPANION_MESSAGES_H_
 #define BRINDLE_COMPANION_MESSAGES_H_
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,8 @@ struct Program {
   bool HintAfterMessage = false;
 };
 
-// Outside text (a file name, an argument) as a message carries it. Every
-// piece of it goes through here, so that the one quoting of outside text
-// applies to all of them at once; for now it is carried as it is.
+// Outside text (a file name, an argument) as a message carries it: through
+// the report layer's Printable, control bytes escaped and cut.
 std::string Outside(std::string_view text);
 
 // A file the command line names, as a heading or a message names it: "-" is
@@ -35,6 +35,20 @@ int RefuseCommandLine(const Program& program, std::string_view message);
 // --help (`usage`) or --version (the program's name and version) on standard
 // output: 0, or a complaint and `failure` when it cannot be written.
 int Answer(const Program& program, bool help, const std::string& usage, int failure);
+
+// Runs the program, `run(doing)`, which keeps `doing` saying what it is at
+// ("reading new.log"). Memory gone anywhere in it: "PROGRAM: out of memory
+// " + doing, and `status`, rather than an abort and a core dump. Nothing is
+// half written: an output is replaced only once it is whole.
+template <class Run>
+int RunSayingOutOfMemory(const Program& program, int status, Run run) {
+  std::string doing = "starting";
+  try {
+    return run(doing);
+  } catch (const std::bad_alloc&) {
+    return Complain(program, "out of memory " + doing, status);
+  }
+}
 
 }  // namespace brindle::companion
 

@@ -40,9 +40,8 @@ void WarnOfFewInCommon(const brindle::change::UnionTree& tree) {
       0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; `doing` says what it is at, for the message if memory runs out.
+int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::diff;
   Arguments arguments;
   std::string error;
@@ -53,16 +52,22 @@ int main(int argc, char** argv) {
 
   brindle::report::Tree before;
   brindle::report::Tree after;
-  if (!brindle::report::LoadReport(
-          arguments.Before, brindle::companion::InputName(arguments.Before), before, error) ||
-      !brindle::report::LoadReport(arguments.After, brindle::companion::InputName(arguments.After),
-                                   after, error))
+  using brindle::companion::InputName;
+  using brindle::companion::Outside;
+  doing = "reading " + Outside(InputName(arguments.Before));
+  if (!brindle::report::LoadReport(arguments.Before, InputName(arguments.Before), before, error))
     return Trouble(error);
+  doing = "reading " + Outside(InputName(arguments.After));
+  if (!brindle::report::LoadReport(arguments.After, InputName(arguments.After), after, error))
+    return Trouble(error);
+  doing = "comparing " + Outside(InputName(arguments.Before)) + " with " +
+          Outside(InputName(arguments.After));
   const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
   before = brindle::report::Tree();
   after = brindle::report::Tree();
   WarnOfFewInCommon(tree);
 
+  doing = "writing standard output";
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
@@ -78,4 +83,11 @@ int main(int argc, char** argv) {
   if (!brindle::WriteWholeFile("-", out, error))
     return Trouble("cannot write standard output: " + error);
   return tree.Root().State == brindle::change::Status::Same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return brindle::companion::RunSayingOutOfMemory(
+      kProgram, 2, [&](std::string& doing) { return Run(argc, argv, doing); });
 }

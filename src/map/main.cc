@@ -25,9 +25,8 @@ int Complain(const std::string& message, int status) {
   return brindle::companion::Complain(kProgram, message, status);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program; `doing` says what it is at, for the message if memory runs out.
+int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::map;
   using namespace brindle::report;
   Arguments arguments;
@@ -40,6 +39,7 @@ int main(int argc, char** argv) {
   using brindle::companion::InputName;
   using brindle::companion::Outside;
   const std::string sourceName = InputName(arguments.Report);
+  doing = "reading " + Outside(sourceName);
   Tree tree;
   if (!LoadReport(arguments.Report, sourceName, tree, error)) return Complain(error, 1);
   // With --base, the change from the old report, for the page.
@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   brindle::change::UnionTree change;
   PageBase base;
   if (!arguments.Base.empty()) {
+    doing = "reading " + Outside(baseName);
     Tree old;
     if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
     change = brindle::change::BuildUnion(old, tree);
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     base.Source = baseName;
   }
 
+  doing = "writing " +
+          (arguments.Output == "-" ? std::string("standard output") : Outside(arguments.Output));
   std::string out;
   if (arguments.Json) {
     WriteJson(tree, out);
@@ -85,4 +88,11 @@ int main(int argc, char** argv) {
       Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")" +
       brindle::kTextLineEnd;
   return brindle::WriteWholeFile("-", said, error) ? 0 : Complain("standard output: " + error, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return brindle::companion::RunSayingOutOfMemory(
+      kProgram, 1, [&](std::string& doing) { return Run(argc, argv, doing); });
 }

@@ -1,33 +1,26 @@
 #include "report/report_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "metrics/metrics.h"
 #include "metrics/report_format.h"
+#include "report/printable.h"
 
 namespace brindle::report {
 namespace {
 
-// The report's texts (metrics/report_format.h) as the reader matches them.
-constexpr std::string_view kTitle = kTitleStart;
-// The credit line is matched by its indent alone.
-constexpr std::string_view kCreditIndent = std::string_view(kCredit).substr(0, 6);
-constexpr std::string_view kSwitch = kUnrecognizedSwitch;
-constexpr std::string_view kParameter = kUnrecognizedParameter;
-constexpr std::string_view kIllegalSpec = kIllegalFileSpec;
+// The texts the grammar expects, beside those of the lines' kinds
+// (report_lines.h), as it matches them and as its messages show them.
 constexpr std::string_view kHome = kHomeDirectory;
-constexpr std::string_view kHeading = kDirectoryHeading;
-constexpr std::string_view kScanned = kDirectoriesScanned;
-constexpr std::string_view kException = kFailureStart;
+// What is left of ": *** Illegal file specification: X" after ": *** ".
+constexpr size_t kStopMarker = 6;
 
 constexpr size_t kConsoleNumbers = kCounterCount;
 constexpr size_t kLogNumbers = kCounterCount + kRatioCount;
 
-// How the messages show the lines they expect.
 std::string Shown(std::string_view start, const char* rest) {
   return "'" + std::string(start) + rest + "'";
 }
@@ -35,35 +28,11 @@ std::string Banner() { return Shown(kTitle, "..."); }
 std::string HomeLine() { return Shown(kHome, "..."); }
 std::string HeadingLine() { return Shown(kHeading, "..."); }
 std::string ScannedLine() { return Shown(kScanned, "N"); }
+std::string DoneLine() { return "'" + std::string(kDone) + "'"; }
+std::string CreditLine() { return Shown(kCreditIndent, "..."); }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A found line as an error message shows it: quoted, cut at a readable length,
-// control bytes written as escapes.
-std::string Quote(std::string_view line) {
-  constexpr size_t kShown = 80;
-  std::string out = "'";
-  for (size_t i = 0; i < line.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c < 32 || c == 127) {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (line.size() > kShown) out += "...";
-  return out + "'";
-}
+// A line found where another was expected, as a message shows it.
+std::string Quote(std::string_view line) { return "'" + Printable(line, kShownLine) + "'"; }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
 std::string Decimal(size_t value) { return std::to_string(value); }
@@ -83,17 +52,6 @@ bool ParseCount(std::string_view text, int64_t& value) {
   }
   value = static_cast<int64_t>(v);
   return true;
-}
-
-// The "failure report" line of the console: Exception KIND in module NAME at
-// ADDRESS. with eight hexadecimal digits.
-bool IsFailureReport(std::string_view line) {
-  if (!StartsWith(line, kException) || line.size() < 13 || line.back() != '.') return false;
-  std::string_view address = line.substr(line.size() - 9, 8);
-  return line.find(kFailureModule) != std::string_view::npos &&
-         line.compare(line.size() - 13, 4, kFailureAt) == 0 &&
-         std::all_of(address.begin(), address.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 // The last component of a root path by the rule of the build that wrote it:
@@ -121,83 +79,67 @@ struct Row {
 
 class Reader {
  public:
-  Reader(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error)
-      : text_(text), native_(nativeSeparator), tree_(tree), error_(error) {
-    consoleHeader_ = ColumnHeader(false);
-    logHeader_ = ColumnHeader(true);
-  }
+  Reader(ByteSource& source, char nativeSeparator, Tree& tree, ReadError& error)
+      : lines_(source), native_(nativeSeparator), tree_(tree), error_(error) {}
 
   bool Read() {
-    if (text_.empty()) {
-      line_ = 1;
-      return Fail("the file is empty: a report begins with the banner " + Banner());
-    }
-    // No report holds a NUL byte, and every binary format of note (programs,
-    // archives, images) has one near its start.
-    if (const void* nul = std::memchr(text_.data(), '\0', text_.size())) {
-      const auto at = static_cast<size_t>(static_cast<const char*>(nul) - text_.data());
-      const size_t lineStart = text_.rfind('\n', at) + 1;  // npos + 1 is 0
-      line_ = std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(at), '\n') + 1;
-      error_.Column = static_cast<int64_t>(at - lineStart) + 1;
-      return Fail("this is not a report but binary data: a NUL byte (byte " + Decimal(at + 1) +
-                  " of the file), which no report holds");
-    }
-    if (!BeginsWithBanner()) return false;
-    if (text_.back() != '\n') {
-      // A last line without its line end was cut in the middle: it is left
-      // out, and the report is told where it ends.
-      cut_ = true;
-      text_.remove_suffix(text_.size() - (text_.rfind('\n') + 1));
-    }
+    if (!lines_.Start()) return Fail("");
     if (!ReadPreamble() || !ReadBody()) return false;
-    if (!cut_) return true;
+    if (lines_.Stopped().Why != Stop::None) return Fail("");
+    if (!lines_.Cut()) return true;
     ++line_;
-    return Fail("expected the end of the report after '" + std::string(kDone) +
-                "', found a line without a line end");
+    return Fail("expected the end of the report after " + DoneLine() +
+                ", found a line without a line end");
   }
 
  private:
-  // The next line without its line end (LF, or CR LF); false at the end.
-  bool Next(std::string_view& line) {
-    if (!Peek(pos_, line)) return false;
-    pos_ = NextPos(pos_);
+  bool Next(Line& line) {
+    if (!lines_.Next(line)) return false;
     ++line_;
     return true;
   }
-  // Every line ends in a line feed: Read leaves out a last line without one
-  // before it reads a line.
-  bool Peek(size_t pos, std::string_view& line) const {
-    if (pos >= text_.size()) return false;
-    const char* start = text_.data() + pos;
-    const void* end = std::memchr(start, '\n', text_.size() - pos);
-    line = std::string_view(start, static_cast<const char*>(end) - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  }
-  size_t NextPos(size_t pos) const {
-    return static_cast<size_t>(
-               static_cast<const char*>(std::memchr(text_.data() + pos, '\n', text_.size() - pos)) -
-               text_.data()) +
-           1;
-  }
-  // The line after the current one, and the one after that.
-  bool PeekNext(std::string_view& line) const { return Peek(pos_, line); }
-  bool PeekSecond(std::string_view& line) const {
-    return pos_ < text_.size() && Peek(NextPos(pos_), line);
-  }
-  bool NextIsEmpty() const {
-    std::string_view next;
-    return PeekNext(next) && next.empty();
-  }
+  bool PeekNext(Line& line) { return lines_.Peek(line); }
 
+  // A refusal of the line source (the input is no report, or could not be
+  // read on) comes before anything the grammar makes of the lines it got.
   bool Fail(std::string message) {
+    const StopPlace& stop = lines_.Stopped();
+    if (stop.Why != Stop::None) return FailStopped(stop);
     error_.Line = line_;
     error_.Message = std::move(message);
     return false;
   }
+  bool FailStopped(const StopPlace& stop) {
+    error_.Line = stop.Line;
+    error_.Column = 0;
+    switch (stop.Why) {
+      case Stop::Empty:
+        error_.Message = "the file is empty: a report begins with the banner " + Banner();
+        break;
+      case Stop::Binary:
+        error_.Column = stop.Column;
+        error_.Message = "this is not a report but binary data: a NUL byte (byte " +
+                         Decimal(stop.Byte) + " of the file), which no report holds";
+        break;
+      case Stop::NotReport:
+        error_.Message = "this is not a brindle report: expected the banner " + Banner() +
+                         ", found " +
+                         (stop.Found.empty() ? std::string("an empty line") : Quote(stop.Found));
+        break;
+      case Stop::TooLong:
+        error_.Message = "this line is longer than any line of a report (" +
+                         Decimal(kMaxLineBytes >> 20) + " MiB): this is not a report";
+        break;
+      case Stop::ReadFailed:
+      case Stop::None:
+        error_.Message = "the text could not be read to its end";
+        break;
+    }
+    return false;
+  }
   bool FailAtEnd(const std::string& expected) {
     ++line_;
-    if (cut_) {
+    if (lines_.Cut()) {
       return Fail(
           "the report ends early, in the middle of this line (it has no line end): "
           "the run was stopped or failed, or the text was cut short");
@@ -205,100 +147,68 @@ class Reader {
     return Fail("the report ends early, where " + expected +
                 " was expected: the run was stopped or failed, or the text was cut short");
   }
-
-  // The first line (the second of a console capture, whose first is empty)
-  // must be the banner, or the start of it in a text cut inside it: anything
-  // else is not a report, however it ends.
-  bool BeginsWithBanner() {
-    size_t pos = 0;
-    line_ = 1;
-    for (;;) {
-      const size_t end = text_.find('\n', pos);
-      std::string_view line = text_.substr(pos, end == std::string_view::npos ? end : end - pos);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.empty() && end != std::string_view::npos && line_ == 1) {
-        pos = end + 1;
-        line_ = 2;
-        continue;
-      }
-      const bool whole = end != std::string_view::npos;
-      if (StartsWith(line, kTitle) || (!whole && StartsWith(kTitle, line))) {
-        line_ = 0;
-        return true;
-      }
-      return Fail("this is not a brindle report: expected the banner " + Banner() + ", found " +
-                  (line.empty() ? std::string("an empty line") : Quote(line)));
-    }
-  }
   bool FailFound(const std::string& expected, std::string_view found) {
     return Fail("expected " + expected + ", found " +
                 (found.empty() ? "an empty line" : Quote(found)));
   }
   bool FailRun(std::string_view line) {
-    std::string text;
-    std::string_view next;
-    if (PeekNext(next)) text = " " + std::string(next);
-    return Fail("the run failed: " + std::string(line) + text);
+    std::string text = Printable(line, kShownLine);
+    Line next;
+    if (PeekNext(next)) text += " " + Printable(next.Text, kShownLine);
+    return Fail("the run failed: " + text);
   }
 
-  bool IsHeader(std::string_view line) const {
-    return line == consoleHeader_ || line == logHeader_;
+  std::string_view TopPath() const {
+    return std::string_view(openPath_).substr(0, openLengths_.back());
   }
-  // A heading is followed by its table's column header (or by nothing, in a
-  // report cut short); a module whose name starts like a heading is not.
-  // `following` is the line after it, if there is one.
-  bool IsHeading(std::string_view line, bool hasFollowing, std::string_view following) const {
-    return StartsWith(line, kHeading) && (!hasFollowing || IsHeader(following));
-  }
-  bool CurrentIsHeading(std::string_view line) const {
-    std::string_view next;
-    const bool has = PeekNext(next);
-    return IsHeading(line, has, next);
-  }
-  bool IsClosing(std::string_view line) const {
-    return StartsWith(line, kScanned) && AllDigits(line.substr(kScanned.size()));
-  }
+  // A path of the tree as a message shows it.
+  std::string TopShown() const { return Printable(TopPath()); }
 
   bool ReadPreamble() {
-    std::string_view line;
+    Line line;
     if (!Next(line)) return FailAtEnd("the banner " + Banner());
-    if (line.empty() && !Next(line))
+    if (line.Kind == LineKind::Empty && !Next(line))
       return FailAtEnd("the banner " + Banner());  // the console's first line
-    if (!StartsWith(line, kTitle))
-      return FailFound("the banner " + Banner() + " of a brindle report", line);
+    if (line.Kind != LineKind::Banner)
+      return FailFound("the banner " + Banner() + " of a brindle report", line.Text);
     if (!Next(line)) return FailAtEnd("the banner's second line");
-    if (!StartsWith(line, kCreditIndent))
-      return FailFound("the banner's second line '" + std::string(kCreditIndent) + "...'", line);
+    // A column header has the credit's indent too.
+    if (line.Kind != LineKind::Credit && line.Kind != LineKind::ConsoleHeader &&
+        line.Kind != LineKind::LogHeader)
+      return FailFound("the banner's second line " + CreditLine(), line.Text);
     if (!Next(line)) return FailAtEnd("the empty line after the banner");
-    if (!line.empty()) return FailFound("the empty line after the banner", line);
+    if (line.Kind != LineKind::Empty)
+      return FailFound("the empty line after the banner", line.Text);
     for (;;) {
       if (!Next(line)) return FailAtEnd(HomeLine());
-      if (StartsWith(line, kSwitch) || StartsWith(line, kParameter)) continue;
-      if (StartsWith(line, kIllegalSpec))
-        return Fail("the run stopped: " + std::string(line.substr(6)));
-      if (StartsWith(line, kHome)) break;
-      return FailFound(HomeLine(), line);
+      if (line.Kind == LineKind::Unrecognized) continue;
+      if (line.Kind == LineKind::IllegalSpec)
+        return Fail("the run stopped: " + Printable(line.Text.substr(kStopMarker)));
+      if (line.Kind == LineKind::Home) break;
+      return FailFound(HomeLine(), line.Text);
     }
-    tree_ = Tree(std::string(line.substr(kHome.size())));
+    tree_ = Tree(std::string(line.Text.substr(kHome.size())));
     if (!Next(line)) return FailAtEnd("the empty line after the home directory");
-    if (line == kNoSuchDirectory)
-      return Fail("the run stopped: no such directory " + tree_.RootPath);
-    if (!line.empty()) return FailFound("the empty line after the home directory", line);
+    if (line.Kind == LineKind::NoSuchDirectory)
+      return Fail("the run stopped: no such directory " + Printable(tree_.RootPath));
+    if (line.Kind != LineKind::Empty)
+      return FailFound("the empty line after the home directory", line.Text);
     return true;
   }
 
   bool ReadBody() {
     open_ = {0};
-    paths_ = {tree_.RootPath};
-    std::string_view line;
+    openPath_ = tree_.RootPath;
+    openLengths_ = {openPath_.size()};
+    Line line;
     for (;;) {
       if (!Next(line)) return FailAtEnd(ExpectedInBody());
-      if (CurrentIsHeading(line)) {
-        if (!OpenDirectory(line.substr(kHeading.size())) || !ReadTable()) return false;
-      } else if (IsClosing(line)) {
+      if (line.Kind == LineKind::Heading) {
+        if (!OpenDirectory(line.Text.substr(kHeading.size())) || !ReadTable()) return false;
+      } else if (line.Kind == LineKind::Scanned) {
         return ReadClosing(line);
-      } else if (IsFailureReport(line)) {
-        return FailRun(line);
+      } else if (line.Kind == LineKind::FailureReport) {
+        return FailRun(line.Text);
       } else if (!ReadSummary(line)) {
         return false;
       }
@@ -307,29 +217,30 @@ class Reader {
 
   std::string ExpectedInBody() const {
     if (open_.empty()) return ScannedLine();
-    return "the summary row of " + paths_.back();
+    return "the summary row of " + TopShown();
   }
 
   // A heading opens its directory, and the ones between it and the directory
-  // open above it, which have no files of their own.
+  // open above it, which have no files of their own. The path of every open
+  // directory is a prefix of the one of the last: only that one is kept.
   bool OpenDirectory(std::string_view path) {
     if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", path);
     const int32_t top = open_.back();
-    const std::string& topPath = paths_.back();
+    const std::string_view topPath = TopPath();
     Node& topNode = tree_.Nodes[static_cast<size_t>(top)];
     if (path == topPath) {
       if (topNode.HasFiles || !topNode.Children.empty())
-        return Fail("a second table of " + topPath);
+        return Fail("a second table of " + TopShown());
       topNode.HasFiles = true;
       return true;
     }
     if (!StartsWith(path, topPath) || path.size() < topPath.size() + 2) {
-      return Fail("expected the summary row of " + topPath +
+      return Fail("expected the summary row of " + TopShown() +
                   " or a directory below it, found the heading of " + Quote(path));
     }
     const char separator = path[topPath.size()];
     if (separator != '/' && separator != '\\') {
-      return Fail("expected a directory below " + topPath + ", found the heading of " +
+      return Fail("expected a directory below " + TopShown() + ", found the heading of " +
                   Quote(path));
     }
     if (!separator_) separator_ = separator;
@@ -339,16 +250,16 @@ class Reader {
     }
     std::string_view rest = path.substr(topPath.size() + 1);
     int32_t parent = top;
-    std::string parentPath = topPath;
+    openPath_.resize(topPath.size());
     for (;;) {
       const size_t cut = rest.find(separator);
       std::string_view name = rest.substr(0, cut);
       if (name.empty()) return Fail("the path " + Quote(path) + " has an empty name in it");
-      parentPath += separator;
-      parentPath += name;
+      openPath_ += separator;
+      openPath_ += name;
       parent = tree_.AddChild(parent, NodeKind::Directory, std::string(name));
       open_.push_back(parent);
-      paths_.push_back(parentPath);
+      openLengths_.push_back(openPath_.size());
       if (cut == std::string_view::npos) break;
       rest = rest.substr(cut + 1);
     }
@@ -359,9 +270,9 @@ class Reader {
   // The column header and the rows of the directory just opened: module rows,
   // led by the row of the files with an empty base name when there are such.
   bool ReadTable() {
-    std::string_view line;
+    Line line;
     if (!Next(line)) return FailAtEnd("the column header of a table");
-    const bool log = line == logHeader_;
+    const bool log = line.Kind == LineKind::LogHeader;
     if (log_ && *log_ != log) {
       return Fail(std::string("this table's header ") + (log ? "has" : "lacks") +
                   " the four ratio columns, the first one's " + (log ? "lacked" : "had") + " them");
@@ -369,23 +280,21 @@ class Reader {
     log_ = log;
     const int32_t dir = open_.back();
     for (bool first = true;; first = false) {
-      std::string_view next;
+      Line next;
       if (!PeekNext(next)) return FailAtEnd(first ? "a module row" : ExpectedInBody());
-      std::string_view second;
-      const bool hasSecond = PeekSecond(second);
-      if (!first &&
-          (IsHeading(next, hasSecond, second) || IsClosing(next) || IsFailureReport(next)))
+      if (!first && (next.Kind == LineKind::Heading || next.Kind == LineKind::Scanned ||
+                     next.Kind == LineKind::FailureReport))
         return true;
       // The text's last line, cut from its empty line if it is the summary
       // row: the reading of summary rows tells which it was.
-      if (!first && !hasSecond) return true;
-      const bool summaryStyle = hasSecond && second.empty();
+      if (!first && !next.HasFollowing) return true;
+      const bool summaryStyle = next.FollowedByEmpty;
       if (summaryStyle && !first) return true;  // the summary row that ends the table
       Next(line);
-      if (line.empty()) return FailFound("a module row", line);
-      if (IsFailureReport(line)) return FailRun(line);
+      if (line.Kind == LineKind::Empty) return FailFound("a module row", line.Text);
+      if (line.Kind == LineKind::FailureReport) return FailRun(line.Text);
       Row row;
-      if (!SplitRow(line, row)) return false;
+      if (!SplitRow(line.Text, row)) return false;
       std::string_view name = row.Label;
       int64_t members = 1;
       if (summaryStyle) {
@@ -394,10 +303,10 @@ class Reader {
           return FailFound(
               "a module row, or the row ': (N)' of the files with an empty base name, followed by "
               "module rows",
-              line);
+              line.Text);
         }
       }
-      if (!Renders(line, summaryStyle, name, members, row.Counts)) return false;
+      if (!Renders(line.Text, summaryStyle, name, members, row.Counts)) return false;
       const int32_t module = tree_.AddChild(dir, NodeKind::Module, std::string(name));
       Node& node = tree_.Nodes[static_cast<size_t>(module)];
       node.Members = members;
@@ -408,53 +317,55 @@ class Reader {
   }
 
   // A summary row closes the directory open last.
-  bool ReadSummary(std::string_view line) {
-    if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", line);
+  bool ReadSummary(const Line& line) {
+    if (open_.empty()) return FailFound(ScannedLine() + " after the root's summary row", line.Text);
     const int32_t dir = open_.back();
-    const std::string& path = paths_.back();
     Node& node = tree_.Nodes[static_cast<size_t>(dir)];
-    const std::string expected = "the summary row of " + path;
-    if (!NextIsEmpty()) {
-      std::string_view next;
-      if (!PeekNext(next)) {
+    // Made only for a message: a deep tree has long paths.
+    const auto expected = [&] { return "the summary row of " + TopShown(); };
+    if (!line.FollowedByEmpty) {
+      if (!line.HasFollowing) {
         // The text ends at this row, whatever it is: it was cut short.
         Row row;
         std::string_view name;
         int64_t members = 0;
-        const bool summary = log_ && SplitRow(line, row) &&
+        const bool summary = log_ && SplitRow(line.Text, row) &&
                              ParseSummaryLabel(row.Label, name, members) && SummaryNames(dir, name);
-        return FailAtEnd(summary ? "the empty line after the summary row of " + path : expected);
+        return FailAtEnd(summary ? "the empty line after the summary row of " + TopShown()
+                                 : expected());
       }
-      return FailFound(expected + " followed by an empty line", line);
+      return FailFound(expected() + " followed by an empty line", line.Text);
     }
     Row row;
     std::string_view name;
     int64_t members = 0;
     if (!log_)
       return FailFound("a directory heading " + HeadingLine() + " before the first summary row",
-                       line);
-    if (!SplitRow(line, row)) return false;
+                       line.Text);
+    if (!SplitRow(line.Text, row)) return false;
     if (!ParseSummaryLabel(row.Label, name, members) || !SummaryNames(dir, name)) {
       if (MembersTooLarge(row.Label)) return false;
-      return FailFound(expected + " (':" + ExpectedLabel(dir) + " (N)')", line);
+      return FailFound(expected() + " (':" + Printable(ExpectedLabel(dir)) + " (N)')", line.Text);
     }
     if (members != node.Members) {
-      return Fail("the summary row of " + path + " counts " +
+      return Fail("the summary row of " + TopShown() + " counts " +
                   Counted(members, "module", "modules") + ", but the rows below it hold " +
                   Decimal(node.Members));
     }
     for (const CounterColumn& column : kCounterColumns) {
       if (row.Counts.*column.Field != node.Counts.*column.Field) {
-        return Fail("the summary row of " + path + " reads " + column.Label + " " +
+        return Fail("the summary row of " + TopShown() + " reads " + column.Label + " " +
                     Decimal(row.Counts.*column.Field) + ", but the rows below it add up to " +
                     Decimal(node.Counts.*column.Field));
       }
     }
-    if (!Renders(line, true, name, members, row.Counts)) return false;
-    Next(line);  // its empty line
+    if (!Renders(line.Text, true, name, members, row.Counts)) return false;
+    // `name` is in the line's text, which the next line may take the place of.
     if (dir == 0) node.Name = std::string(name);
+    Line empty;
+    Next(empty);
     open_.pop_back();
-    paths_.pop_back();
+    openLengths_.pop_back();
     if (!open_.empty()) return AddUp(open_.back(), node.Members, node.Counts);
     return true;
   }
@@ -467,19 +378,20 @@ class Reader {
     return std::string(LabelOf(tree_.RootPath, separator_.value_or(native_)));
   }
   bool SummaryNames(int32_t dir, std::string_view name) {
-    if (dir != 0 || separator_) return name == ExpectedLabel(dir);
+    if (dir != 0) return name == tree_.Nodes[static_cast<size_t>(dir)].Name;
+    if (separator_) return name == LabelOf(tree_.RootPath, *separator_);
     const bool posix = name == LabelOf(tree_.RootPath, '/');
     const bool windows = name == LabelOf(tree_.RootPath, '\\');
     if (posix != windows) separator_ = posix ? '/' : '\\';
     return posix || windows;
   }
 
-  bool ReadClosing(std::string_view line) {
+  bool ReadClosing(const Line& closing) {
     const bool empty = open_.size() == 1 && tree_.Root().Children.empty();
-    if (!open_.empty() && !empty) return FailFound(ExpectedInBody(), line);
+    if (!open_.empty() && !empty) return FailFound(ExpectedInBody(), closing.Text);
+    const std::string_view digits = closing.Text.substr(kScanned.size());
     int64_t scanned = 0;
-    if (!ParseCount(line.substr(kScanned.size()), scanned))
-      return FailTooLarge(line.substr(kScanned.size()), kScanned.size() + 1);
+    if (!ParseCount(digits, scanned)) return FailTooLarge(digits, kScanned.size() + 1);
     const auto shown = static_cast<int64_t>(tree_.DirectoryCount());
     if (scanned < shown) {
       return Fail(Counted(scanned, "directory", "directories") + " scanned, but the report shows " +
@@ -489,10 +401,10 @@ class Reader {
     if (!separator_) separator_ = FallbackSeparator();
     tree_.Separator = *separator_;
     if (empty) tree_.Nodes[0].Name = std::string(LabelOf(tree_.RootPath, *separator_));
-    if (!Next(line)) return FailAtEnd("'" + std::string(kDone) + "'");
-    if (line != kDone) return FailFound("'" + std::string(kDone) + "'", line);
-    if (Next(line))
-      return FailFound("the end of the report after '" + std::string(kDone) + "'", line);
+    Line line;
+    if (!Next(line)) return FailAtEnd(DoneLine());
+    if (line.Kind != LineKind::Done) return FailFound(DoneLine(), line.Text);
+    if (Next(line)) return FailFound("the end of the report after " + DoneLine(), line.Text);
     return true;
   }
 
@@ -536,8 +448,8 @@ class Reader {
 
   bool FailTooLarge(std::string_view number, size_t column) {
     error_.Column = static_cast<int64_t>(column);
-    return Fail("the number " + std::string(number) + " is too large: a count holds at most " +
-                Decimal(INT64_MAX));
+    return Fail("the number " + Printable(number, kShownLine) +
+                " is too large: a count holds at most " + Decimal(INT64_MAX));
   }
 
   // A summary label ":NAME (N)" whose N no count holds: refused as too large
@@ -587,29 +499,31 @@ class Reader {
       int64_t& sum = node.Counts.*column.Field;
       overflow |= __builtin_add_overflow(sum, counts.*column.Field, &sum);
     }
-    if (overflow) return Fail("the counts of " + paths_.back() + " add up beyond 64 bits");
+    if (overflow) return Fail("the counts of " + TopShown() + " add up beyond 64 bits");
     return true;
   }
 
-  std::string_view text_;
-  bool cut_ = false;  // the text's last line had no line end and was left out
-  size_t pos_ = 0;
+  ReportLines lines_;
   int64_t line_ = 0;
   char native_;
   Tree& tree_;
   ReadError& error_;
-  std::string consoleHeader_;
-  std::string logHeader_;
-  std::optional<bool> log_;        // whether the tables carry the ratio columns
-  std::optional<char> separator_;  // the separator of the joined paths
-  std::vector<int32_t> open_;      // the directories whose summary row is still to come
-  std::vector<std::string> paths_;
+  std::optional<bool> log_;          // whether the tables carry the ratio columns
+  std::optional<char> separator_;    // the separator of the joined paths
+  std::vector<int32_t> open_;        // the directories whose summary row is still to come
+  std::string openPath_;             // the path of the directory open last
+  std::vector<size_t> openLengths_;  // of openPath_: each open directory's path
 };
 
 }  // namespace
 
+bool ReadReport(ByteSource& source, char nativeSeparator, Tree& tree, ReadError& error) {
+  return Reader(source, nativeSeparator, tree, error).Read();
+}
+
 bool ReadReport(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error) {
-  return Reader(text, nativeSeparator, tree, error).Read();
+  TextSource source(text);
+  return ReadReport(source, nativeSeparator, tree, error);
 }
 
 }  // namespace brindle::report

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/report_lines.h"
 #include "report/tree.h"
 
 namespace brindle::report {
@@ -23,6 +24,11 @@ struct ReadError {
 // `nativeSeparator` is the separator assumed for module paths when nothing in
 // the report shows which build wrote it (a report of one directory).
 bool ReadReport(std::string_view text, char nativeSeparator, Tree& tree, ReadError& error);
+
+// The same from bytes as they arrive: input that is no report is refused
+// after its first block, and a report is read in memory in proportion to
+// its size. A failed read ends it as a refusal too; `source` has the reason.
+bool ReadReport(ByteSource& source, char nativeSeparator, Tree& tree, ReadError& error);
 
 }  // namespace brindle::report
 

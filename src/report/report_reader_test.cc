@@ -32,6 +32,29 @@ std::string Outline(const Tree& tree) {
   return out;
 }
 
+// The report read whole, and again handed over a few bytes at a time, as a
+// pipe may deliver it: a line, a line end or the banner split between two
+// reads must make no difference to the tree or to the refusal. Only binary
+// data may be refused otherwise: refused for its NUL byte when that comes in
+// the block that is read first, else for the line that arrived before it.
+bool Read(const std::string& text, char native, Tree& tree, ReadError& error) {
+  const bool whole = ReadReport(text, native, tree, error);
+  for (size_t block : {size_t{1}, size_t{7}}) {
+    TextSource source(text, block);
+    Tree again;
+    ReadError problem;
+    EXPECT_EQ(ReadReport(source, native, again, problem), whole) << "in blocks of " << block;
+    if (text.find('\0') != std::string::npos) continue;
+    EXPECT_EQ(problem.Line, error.Line) << "in blocks of " << block;
+    EXPECT_EQ(problem.Column, error.Column) << "in blocks of " << block;
+    EXPECT_EQ(problem.Message, error.Message) << "in blocks of " << block;
+    if (whole) {
+      EXPECT_EQ(Outline(again), Outline(tree)) << "in blocks of " << block;
+    }
+  }
+  return whole;
+}
+
 // Line ends as brindle writes them: "\n" becomes CR LF unless `lf` asks
 // for the bare line feeds of a copy that lost them.
 std::string Ends(const std::string& text, bool lf = false) {
@@ -247,7 +270,7 @@ TEST(ReadReport, Trees) {
   for (const ReadCase& c : cases) {
     Tree tree;
     ReadError error;
-    ASSERT_TRUE(ReadReport(c.report, '/', tree, error))
+    ASSERT_TRUE(Read(c.report, '/', tree, error))
         << c.what << ": line " << error.Line << ": " << error.Message;
     EXPECT_EQ(Outline(tree), c.outline) << c.what;
   }
@@ -256,7 +279,7 @@ TEST(ReadReport, Trees) {
 TEST(ReadReport, CountersRatiosAndRootFacts) {
   Tree tree;
   ReadError error;
-  ASSERT_TRUE(ReadReport(Ends(Log(".", kExampleLogBody, 7)), '\\', tree, error)) << error.Message;
+  ASSERT_TRUE(Read(Ends(Log(".", kExampleLogBody, 7)), '\\', tree, error)) << error.Message;
   EXPECT_EQ(tree.Separator, '/');
   EXPECT_EQ(tree.DirectoriesScanned, 7);
   EXPECT_EQ(tree.RootPath, ".");
@@ -292,7 +315,7 @@ TEST(ReadReport, SeparatorOfAReportOfOneDirectory) {
         c.root,
         ": Directory: " + c.root + "\n" + kHeader + Row("a", 1) + Sum(":" + c.label + " (1)", 1),
         1));
-    ASSERT_TRUE(ReadReport(report, c.native, tree, error)) << c.root << ": " << error.Message;
+    ASSERT_TRUE(Read(report, c.native, tree, error)) << c.root << ": " << error.Message;
     EXPECT_EQ(tree.Separator, c.separator) << c.root;
   }
 }
@@ -359,6 +382,31 @@ TEST(ReadReport, RefusedReports) {
            "Exception EInOutError in module brindle at 00401060.\nFile access denied.\n\n",
        11,
        "the run failed: Exception EInOutError in module brindle at 00401060. File access denied."},
+      // Text from the report reaches a message only escaped and cut.
+      {"a failure report with an escape sequence",
+       cut("232\n") + "Exception EInOutError in module \x1b]0;pwned\x07 at 00401060.\nFile\r\n\n",
+       11, "the run failed: Exception EInOutError in module \\x1B]0;pwned\\x07 at 00401060. File"},
+      {"a long failure report",
+       cut("232\n") + "Exception " + std::string(300, 'K') + " in module b at 00401060.\n" +
+           std::string(300, 'e') + "\n\n",
+       11,
+       "the run failed: Exception " + std::string(70, 'K') + "... " + std::string(80, 'e') + "..."},
+      {"an illegal file specification with control bytes",
+       "\n" + std::string(kBanner) +
+           ": *** Illegal file specification: a\x1b[2J\x9b"
+           "1m\n",
+       5, "the run stopped: Illegal file specification: a\\x1B[2J\\x9B1m"},
+      {"no such directory, its name with a CR",
+       "\n" + std::string(kBanner) + ": Home Directory is now\rhere\n: *** No such directory!\n", 6,
+       "the run stopped: no such directory now\\x0Dhere"},
+      {"a summary row missing below a long path with an escape",
+       Console(".",
+               ": Directory: ./\x1b" + std::string(300, 'a') + "\n" + std::string(kHeader) +
+                   Row("x", 1) + ": Directory: ./b\n" + kHeader + Row("y", 1),
+               3),
+       10,
+       "expected the summary row of ./\\x1B" + std::string(237, 'a') +
+           "... or a directory below it, found the heading of './b'"},
       {"a total that does not add up",
        Console(".", table + Row("a", 1) + Row("b", 2) + Sum(":. (2)", 2), 1), 11,
        "the summary row of . reads Total 2, but the rows below it add up to 3"},
@@ -442,7 +490,7 @@ TEST(ReadReport, RefusedReports) {
   for (const BadCase& c : cases) {
     Tree tree;
     ReadError error;
-    EXPECT_FALSE(ReadReport(Ends(c.report), '/', tree, error)) << c.what;
+    EXPECT_FALSE(Read(Ends(c.report), '/', tree, error)) << c.what;
     EXPECT_EQ(error.Line, c.line) << c.what << ": " << error.Message;
     EXPECT_NE(error.Message.find(c.message), std::string::npos) << c.what << ": " << error.Message;
   }
@@ -497,7 +545,7 @@ TEST(ReadReport, RefusalsWithAColumn) {
   for (const auto& c : cases) {
     Tree tree;
     ReadError error;
-    EXPECT_FALSE(ReadReport(c.report, '/', tree, error)) << c.what;
+    EXPECT_FALSE(Read(c.report, '/', tree, error)) << c.what;
     EXPECT_EQ(error.Line, c.line) << c.what << ": " << error.Message;
     EXPECT_EQ(error.Column, c.column) << c.what << ": " << error.Message;
     EXPECT_NE(error.Message.find(c.message), std::string::npos) << c.what << ": " << error.Message;
@@ -515,7 +563,7 @@ TEST(ReadReport, CountsUpTo2To63Minus1) {
               1);
   Tree tree;
   ReadError error;
-  ASSERT_TRUE(ReadReport(Ends(report), '/', tree, error)) << error.Line << ": " << error.Message;
+  ASSERT_TRUE(Read(Ends(report), '/', tree, error)) << error.Line << ": " << error.Message;
   EXPECT_EQ(tree.Root().Counts.TotalLines, INT64_MAX);
 }
 

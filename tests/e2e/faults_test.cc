@@ -26,14 +26,6 @@
 #include "e2e/harness.h"
 #include "support/report_text.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRINDLE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRINDLE_SANITIZED 1
-#endif
-#endif
-
 namespace brindle::e2e {
 namespace {
 

@@ -9,6 +9,18 @@
 
 #include "support/temp_tree.h"
 
+// A build with AddressSanitizer, which reserves more address space than a
+// limit on memory leaves a program.
+#ifndef BRINDLE_SANITIZED
+#if defined(__SANITIZE_ADDRESS__)
+#define BRINDLE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRINDLE_SANITIZED 1
+#endif
+#endif
+#endif
+
 namespace brindle::e2e {
 
 // The program under test, set from the environment by main():

@@ -2,7 +2,10 @@
 # Exactness of brindle-history on real histories: for commits chosen at
 # random (seeded; the seed is printed, and BRINDLE_BENCH_SEED gives it back),
 # `brindle-history report C` must be byte for byte what brindle /S writes in
-# `git archive C | tar -x`, its console output and its log (-o) both.
+# `git archive C | tar -x`, its console output and its log (-o) both, and
+# the whole history's series (brindle-history --skip-missing, once per
+# repository) at those commits must be those reports' rows
+# (bench/history_series.py).
 #
 #   bench/history_exact.sh REPO...   e.g. bare clones of git/git and curl
 #
@@ -32,6 +35,9 @@ for repo in "$@"; do
     awk -v seed="$seed" 'BEGIN { srand(seed) } { printf "%.9f %s\n", rand(), $0 }' |
     sort | sed -n "1,${commits}p" | cut -d " " -f 2 >"$work/commits"
   same=0 differ=0 missing=0
+  "$build/brindle-history" -C "$repo" --skip-missing -o "$work/history.json"
+  rm -rf "$work/reports" && mkdir "$work/reports"
+  checked=()
   while read -r commit; do
     rm -rf "$work/checkout" && mkdir "$work/checkout"
     # No lazy fetch of what a partial clone lacks: the network is not asked.
@@ -51,6 +57,8 @@ for repo in "$@"; do
     "$build/brindle-history" -C "$repo" report -o "$work/history.log" "$commit"
     if cmp -s "$work/brindle.out" "$work/history.out" && cmp -s "$work/brindle.log" "$work/history.log"; then
       same=$((same + 1))
+      cp "$work/history.out" "$work/reports/$commit"
+      checked+=("$commit" "$work/reports/$commit")
     else
       echo "$repo $commit: the reports differ"
       diff "$work/brindle.out" "$work/history.out" | head -n 10 || true
@@ -59,5 +67,10 @@ for repo in "$@"; do
   done <"$work/commits"
   echo "$repo: $same of $(wc -l <"$work/commits") commits byte-identical, $differ differ, $missing with objects missing"
   [ "$differ" = 0 ] || failed=1
+  if python3 "$top/bench/history_series.py" "$work/history.json" "${checked[@]}"; then
+    echo "$repo: the history's series equal the rows of those $same reports"
+  else
+    failed=1
+  fi
 done
 exit "$failed"

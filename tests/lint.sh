@@ -74,7 +74,7 @@ case $kind in
     need eslint eslint
     # Debian's eslint finds its modules in /usr/share/nodejs, which a node
     # that is not Debian's does not search; the plain formatter needs none.
-    tracked 'src/map/*.js' |
+    tracked 'src/map/*.js' 'src/history/*.js' |
       NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH} xargs -0 eslint -f unix
     ;;
   *)

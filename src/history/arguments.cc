@@ -6,7 +6,7 @@
 namespace brindle::history {
 namespace {
 
-enum : size_t { kDir, kOutput, kThreads, kJson, kCsv, kFirstParent, kSkipMissing };
+enum : size_t { kDir, kOutput, kThreads, kJson, kCsv, kPage, kFirstParent, kSkipMissing };
 
 const std::vector<companion::Option>& Options() {
   static const std::vector<companion::Option> options = {
@@ -21,6 +21,9 @@ const std::vector<companion::Option>& Options() {
       {"--json", nullptr, "--json", nullptr, "the history as JSON (the default)"},
       {"--csv", nullptr, "--csv", nullptr,
        "the root and each top-level directory, a row per commit"},
+      {"--page", nullptr, "--page", nullptr,
+       "the history as one HTML page: a directory's chart over the\n"
+       "commits beside the map of a commit (also for -o FILE.html)"},
       {"--first-parent", nullptr, "--first-parent", nullptr,
        "follow only the first parent of merges"},
       {"--skip-missing", nullptr, "--skip-missing", nullptr,
@@ -37,8 +40,8 @@ bool ParseThreads(const std::string& text, size_t& threads) {
 }  // namespace
 
 std::string Usage() {
-  return "Usage: brindle-history [-C DIR] [--json | --csv] [--first-parent] [--skip-missing]\n"
-         "                       [-j N] [-o FILE] [REV-RANGE...]\n"
+  return "Usage: brindle-history [-C DIR] [--json | --csv | --page] [--first-parent]\n"
+         "                       [--skip-missing] [-j N] [-o FILE] [REV-RANGE...]\n"
          "       brindle-history [-C DIR] report [-j N] [-o FILE] [REV]\n"
          "Counts C and C++ sources by brindle's rules, read from a git repository's\n"
          "objects: no checkout, no files written but the output.\n"
@@ -78,6 +81,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
       default:
         (which == kJson          ? out.Json
          : which == kCsv         ? out.Csv
+         : which == kPage        ? out.Page
          : which == kFirstParent ? out.FirstParent
                                  : out.SkipMissing) = true;
         historyOnly.push_back(Options()[which].Name);
@@ -98,10 +102,15 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
   out.Help = requests.Help;
   out.Version = requests.Version;
   if (out.Help || out.Version) return true;
-  if (out.Json && out.Csv) {
-    error = "--json and --csv exclude each other";
+  if (int{out.Json} + int{out.Csv} + int{out.Page} > 1) {
+    error = "--json, --csv and --page exclude each other";
     return false;
   }
+  // A page is what a file named .html is meant to hold.
+  const std::string html = ".html";
+  if (!out.Json && !out.Csv && out.Output.size() > html.size() &&
+      out.Output.compare(out.Output.size() - html.size(), html.size(), html) == 0)
+    out.Page = out.mode == Arguments::Mode::History;
   if (out.mode == Arguments::Mode::Report) {
     if (!historyOnly.empty()) {
       error = historyOnly.front() + " is an option of the history, not of report";

@@ -19,6 +19,7 @@ struct Arguments {
   std::string Output;                  // -o: the file written; empty: standard output
   bool Json = false;
   bool Csv = false;
+  bool Page = false;  // --page, or -o FILE.html without --json or --csv
   bool FirstParent = false;
   bool SkipMissing = false;
   size_t Threads = 0;  // -j: the threads that read and count; 0: one per usable core

@@ -43,6 +43,24 @@ TEST(ParseArguments, Accepted) {
   ASSERT_TRUE(ParseArguments({"--csv", "--first-parent", "--skip-missing", "-j", "3"}, a, error));
   EXPECT_TRUE(a.Csv && a.FirstParent && a.SkipMissing && !a.Json);
   EXPECT_EQ(a.Threads, 3u);
+  // The page: asked for, or meant by an output named .html unless another
+  // format is named; a report's output is never a page.
+  const struct {
+    Strings args;
+    bool page;
+  } pages[] = {
+      {{"--page"}, true},
+      {{"-o", "h.html"}, true},
+      {{"-o", "h.json"}, false},
+      {{"--json", "-o", "h.html"}, false},
+      {{"report", "-o", "r.html"}, false},
+      {{}, false},
+  };
+  for (const auto& c : pages) {
+    Arguments p;
+    ASSERT_TRUE(ParseArguments(c.args, p, error)) << error;
+    EXPECT_EQ(p.Page, c.page) << c.args.size();
+  }
 }
 
 TEST(ParseArguments, Refused) {
@@ -52,7 +70,9 @@ TEST(ParseArguments, Refused) {
   } cases[] = {
       {{"report", "a", "b"}, "report takes one revision, not 2"},
       {{"report", "--json"}, "--json is an option of the history, not of report"},
-      {{"--json", "--csv"}, "--json and --csv exclude each other"},
+      {{"--json", "--csv"}, "--json, --csv and --page exclude each other"},
+      {{"--page", "--json"}, "--json, --csv and --page exclude each other"},
+      {{"report", "--page"}, "--page is an option of the history, not of report"},
       {{"-C"}, "option -C needs a directory"},
       {{"report", "-o"}, "option -o needs a file name"},
       {{"-C", ""}, "-C needs a directory"},

@@ -2,11 +2,14 @@
 #include <git2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "companion/messages.h"
 #include "history/arguments.h"
+#include "history/history.h"
+#include "history/process.h"
 #include "history/report.h"
 #include "history/repository.h"
 #include "platform/whole_file.h"
@@ -43,11 +46,22 @@ int RunReport(const Arguments& arguments, const Repository& repository) {
   return text.failed ? 1 : 0;
 }
 
-// The history of a range of commits: the history engine's (history.cc).
+// The history of a range of commits. BRINDLE_HISTORY_ORDER=id is for the
+// benchmarks: it changes the order blobs are read in, never what is written.
 int RunHistory(const Arguments& arguments, const Repository& repository) {
-  (void)arguments;
-  (void)repository;
-  throw Trouble{"the history is not built yet; brindle-history report works"};
+  HistoryOptions options;
+  options.Ranges = arguments.Revisions;
+  options.FirstParent = arguments.FirstParent;
+  options.Output = arguments.Csv    ? HistoryOptions::Format::Csv
+                   : arguments.Page ? HistoryOptions::Format::Page
+                                    : HistoryOptions::Format::Json;
+  options.SkipMissing = arguments.SkipMissing;
+  options.Threads = arguments.Threads > 0 ? arguments.Threads : UsableCores();
+  const char* order = std::getenv("BRINDLE_HISTORY_ORDER");
+  options.Order = order != nullptr && std::string(order) == "id" ? BlobOrder::Id : BlobOrder::Walk;
+  options.Progress = StderrIsTerminal();
+  Deliver(arguments.Output.empty() ? "-" : arguments.Output, History(repository, options));
+  return 0;
 }
 
 int Run(const std::vector<std::string>& args) {

@@ -87,8 +87,9 @@ Owned<git_object> Repository::Resolve(const std::string& revision, git_object_t 
 
 void ThrowMissing(const git_oid& id, const std::string& path, const std::string& revision) {
   throw Trouble{"object " + Hex(id) + " is missing (" +
-                (path.empty() ? std::string("the top tree") : Quoted(path)) + " of " + revision +
-                ")"};
+                    (path.empty() ? std::string("the top tree") : Quoted(path)) + " of " +
+                    revision + ")",
+                true};
 }
 
 void ThrowReadFailure(int status, const git_oid& id, const std::string& path,

@@ -17,6 +17,7 @@ namespace brindle::history {
 // wherever it is found, caught only in main.
 struct Trouble {
   std::string message;
+  bool missing = false;  // an object the repository lacks (ThrowMissing)
 };
 
 // Outside text (a revision, a path, a subject) as it is shown in a message:

@@ -10,52 +10,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/history_harness.h"
 
 namespace brindle::e2e {
 namespace {
-
-std::string HistoryProgram() { return CompanionProgram("brindle-history"); }
-
-// brindle-history is built natively where libgit2 is; other builds skip.
-#define SKIP_WITHOUT_HISTORY()                                                    \
-  do {                                                                            \
-    if (CurrentTarget().windows || ::access(HistoryProgram().c_str(), X_OK) != 0) \
-      GTEST_SKIP() << "no brindle-history in this build: " << HistoryProgram();   \
-  } while (0)
-
-// A command of the system's own (git, tar) through the shell, in `cwd`,
-// with git's configuration kept inside the tree and fixed dates, so the
-// repositories are the same on every machine.
-RunResult Shell(const TempTree& tree, const std::string& cwd, const std::string& script,
-                std::vector<std::string> args = {}) {
-  RunOptions options;
-  options.program = "/bin/sh";
-  options.native = true;
-  options.args = {"-c", script, "sh"};
-  options.args.insert(options.args.end(), args.begin(), args.end());
-  options.environment = {{"HOME", tree.path()},
-                         {"GIT_CONFIG_NOSYSTEM", "1"},
-                         {"GIT_AUTHOR_NAME", "A U Thor"},
-                         {"GIT_AUTHOR_EMAIL", "author@example.org"},
-                         {"GIT_COMMITTER_NAME", "A U Thor"},
-                         {"GIT_COMMITTER_EMAIL", "author@example.org"},
-                         {"GIT_AUTHOR_DATE", "2026-12-31T12:00:00Z"},
-                         {"GIT_COMMITTER_DATE", "2026-12-31T12:00:00Z"}};
-  return RunBrindle(cwd, options);
-}
-
-#define SHELL(tree, cwd, ...)                                \
-  do {                                                       \
-    RunResult shell_ = Shell(tree, cwd, __VA_ARGS__);        \
-    ASSERT_EQ(shell_.status, 0) << shell_.out << shell_.err; \
-  } while (0)
-
-RunResult RunHistory(const std::string& cwd, std::vector<std::string> args) {
-  RunOptions options;
-  options.program = HistoryProgram();
-  options.args = std::move(args);
-  return RunBrindle(cwd, options);
-}
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -312,20 +270,23 @@ TEST(History, ReportTrouble) {
 }
 
 // Standard output that takes nothing (a full device, made here as the
-// system's is) is trouble too.
+// system's is) is trouble too, for the report and the history alike.
 TEST(History, ReportToAStandardOutputThatFails) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;
   tree.Write("repo/a.c", "a;\n");
   SHELL(tree, tree.At("repo"), "git init -q && git add -A && git commit -qm one");
   if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
-  RunOptions options;
-  options.program = HistoryProgram();
-  options.args = {"report"};
-  options.stdoutPath = tree.At("full");
-  const RunResult r = RunBrindle(tree.At("repo"), options);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
+  for (const char* mode : {"report", "--json", "--csv"}) {
+    SCOPED_TRACE(mode);
+    RunOptions options;
+    options.program = HistoryProgram();
+    options.args = {mode};
+    options.stdoutPath = tree.At("full");
+    const RunResult r = RunBrindle(tree.At("repo"), options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
+  }
 }
 
 }  // namespace

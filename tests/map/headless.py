@@ -67,6 +67,19 @@ class Browser:
         self.Close()
 
 
+def RunEach(browser, tests, check):
+    """Runs each of `tests` (functions of no arguments) in `browser`, so that
+    one test's fault does not hide the others': an exception and any error on
+    the console are each reported through check(condition, message)."""
+    for test in tests:
+        try:
+            test()
+        except Exception as error:
+            check(False, "%s: %s" % (type(error).__name__, str(error).splitlines()[0] if str(error) else ""))
+        errors = browser.Errors()
+        check(errors == [], "console errors: %s" % errors)
+
+
 if __name__ == "__main__":
     # Says what is missing to run the browser tests here, if anything.
     try:

@@ -1,10 +1,12 @@
 #include "change/union_tree.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "metrics/report_format.h"
+#include "report/printable.h"
 
 namespace brindle::change {
 namespace {
@@ -138,6 +140,16 @@ ModuleCounts CountModules(const UnionTree& tree) {
     counts.Both += node.InBefore && node.InAfter;
   }
   return counts;
+}
+
+std::string FewPathsInCommon(const UnionTree& tree) {
+  const ModuleCounts counts = CountModules(tree);
+  const int64_t smaller = std::min(counts.Before, counts.After);
+  if (counts.Both * 2 >= smaller) return {};
+  return "few paths in common: only " + std::to_string(counts.Both) + " of the " +
+         std::to_string(smaller) + (smaller == 1 ? " module" : " modules") +
+         " of the smaller report are in the other (roots " + report::Printable(tree.BeforeRoot) +
+         " and " + report::Printable(tree.AfterRoot) + ")";
 }
 
 UnionTree BuildUnion(const Tree& before, const Tree& after) {

@@ -63,6 +63,12 @@ struct ModuleCounts {
 };
 ModuleCounts CountModules(const UnionTree& tree);
 
+// Two reports of different trees (or of one tree from different roots)
+// differ everywhere, which is rarely what was meant. The warning for that,
+// when fewer than half the modules of the smaller report are in the other
+// ("few paths in common: ..."); empty otherwise.
+std::string FewPathsInCommon(const UnionTree& tree);
+
 // After minus before, column by column.
 Counters Change(const DiffNode& node);
 

@@ -1,9 +1,11 @@
 #include "companion/messages.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "report/printable.h"
 
-#include <cstdio>
-
+#include "platform/platform.h"
 #include "platform/whole_file.h"
 
 namespace brindle::companion {
@@ -12,9 +14,30 @@ std::string Outside(std::string_view text) { return report::Printable(text); }
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+namespace {
+
+// A line on standard error, from its pieces, through the platform's one
+// writer, which waits out a full non-blocking pipe where a stdio stream would
+// drop it. Put together on the stack, so that it takes no memory (it may say
+// that memory ran out) and, where it fits, goes out in one write.
+void SayOnStandardError(std::initializer_list<std::string_view> pieces) {
+  char line[1024];
+  size_t used = 0;
+  for (const std::string_view piece : pieces) {
+    if (piece.size() > sizeof line - used) {
+      for (const std::string_view each : pieces) WriteStderr(each.data(), each.size());
+      return;
+    }
+    std::memcpy(line + used, piece.data(), piece.size());
+    used += piece.size();
+  }
+  WriteStderr(line, used);
+}
+
+}  // namespace
+
 int Complain(const Program& program, std::string_view message, int status) {
-  std::fprintf(stderr, "%s: %.*s\n", program.Name, static_cast<int>(message.size()),
-               message.data());
+  SayOnStandardError({program.Name, ": ", message, kTextLineEnd});
   return status;
 }
 
@@ -23,7 +46,7 @@ int RefuseCommandLine(const Program& program, std::string_view message) {
   if (program.HintAfterMessage)
     return Complain(program, std::string(message) + " (" + name + " --help tells more)", 2);
   Complain(program, message, 2);
-  std::fprintf(stderr, "Try '%s --help'.\n", program.Name);
+  SayOnStandardError({"Try '", program.Name, " --help'.", kTextLineEnd});
   return 2;
 }
 

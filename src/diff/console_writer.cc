@@ -4,6 +4,7 @@
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
 #include "report/depth_first.h"
+#include "report/printable.h"
 
 namespace brindle::diff {
 namespace {
@@ -36,6 +37,10 @@ void AppendField(std::string& row, const std::string& text, size_t width) {
   }
   row += text;
 }
+
+// Names come from the reports and the command line: shown whole, but with
+// every control byte escaped, so that none reaches the terminal.
+std::string Shown(const std::string& text) { return report::Printable(text, std::string::npos); }
 
 std::string Signed(int64_t value) {
   if (value == 0) return "0";
@@ -104,8 +109,8 @@ std::vector<std::string> DirectoryCounts(const UnionTree& tree) {
 void WriteHeading(const UnionTree& tree, const ConsoleOptions& options, std::string& out) {
   out += ": === brindle-diff";
   out += kEol;
-  out += ": Before: " + options.BeforeName + ", root " + tree.BeforeRoot + kEol;
-  out += ": After:  " + options.AfterName + ", root " + tree.AfterRoot + kEol;
+  out += ": Before: " + Shown(options.BeforeName) + ", root " + Shown(tree.BeforeRoot) + kEol;
+  out += ": After:  " + Shown(options.AfterName) + ", root " + Shown(tree.AfterRoot) + kEol;
   out += kEol;
 }
 
@@ -137,7 +142,7 @@ void WriteLargest(const UnionTree& tree, const std::vector<int32_t>& walk,
   std::vector<std::string> paths;
   size_t width = NameWidth;
   for (int32_t index : largest) {
-    paths.push_back(tree.PathOf(index));
+    paths.push_back(Shown(tree.PathOf(index)));
     if (paths.back().size() >= width) width = paths.back().size() + 1;
   }
   const std::vector<std::string> about = DirectoryCounts(tree);
@@ -167,17 +172,17 @@ void WriteTables(const UnionTree& tree, const ConsoleOptions& options, std::stri
           const DiffNode& module = tree.Nodes[static_cast<size_t>(child)];
           if (module.Kind != NodeKind::Module || !shown(module)) continue;
           if (!heading) {
-            out += ": Directory: " + (path.empty() ? std::string(".") : path) + kEol;
+            out += ": Directory: " + (path.empty() ? std::string(".") : Shown(path)) + kEol;
             out += Header() + kEol;
             heading = true;
           }
-          AppendChangeRow(out, module.Name, module);
+          AppendChangeRow(out, Shown(module.Name), module);
         }
         return true;
       },
       [&](int32_t index) {
         const DiffNode& dir = tree.Nodes[static_cast<size_t>(index)];
-        AppendChangeRow(out, ":" + (index == 0 ? std::string(".") : dir.Name), dir);
+        AppendChangeRow(out, ":" + (index == 0 ? std::string(".") : Shown(dir.Name)), dir);
         out += kEol;
       });
 }

@@ -193,5 +193,49 @@ TEST(Console, LargestByAnotherColumn) {
       << out;
 }
 
+// Names, roots and the reports' names come from outside: a byte that would
+// move the cursor or set a terminal's colours is shown escaped wherever it
+// stands, and the columns are measured after it.
+TEST(Console, ControlBytesInNamesAreEscaped) {
+  const UnionTree tree =
+      BuildUnion(MakeTree({{"e\x1b[2Jx/m\x07", Lines(1)}},
+                          "./v\x9b"
+                          "1"),
+                 MakeTree({{"e\x1b[2Jx/m\x07", Lines(2)}, {"\xc2\x9bnew", Lines(1)}}, "./v2"));
+  ConsoleOptions options;
+  options.BeforeName = "old\x1b]0;title\x07.log";
+  options.AfterName = "new.log";
+  std::string out;
+  WriteConsole(tree, options, out);
+  EXPECT_EQ(
+      out,
+      Crlf(
+          ": === brindle-diff\n"
+          ": Before: old\\x1B]0;title\\x07.log, root ./v\\x9B1\n"
+          ": After:  new.log, root ./v2\n"
+          "\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar Cmt/CL\n"
+          "before                        9      5      3      1      4       60       30  0.600\n"
+          "after                        27     15      9      3     12      180       90  0.600\n"
+          "change                      +18    +10     +6     +2     +8     +120      +60\n"
+          "\n"
+          ": Largest changes by Total:\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
+          "\\xC2\\x9Bnew                  +9     +5     +3     +1     +4      +60      +30 added\n"
+          "e\\x1B[2Jx/m\\x07              +9     +5     +3     +1     +4      +60      +30 changed\n"
+          "\n"
+          ": Directory: .\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
+          "\\xC2\\x9Bnew                  +9     +5     +3     +1     +4      +60      +30 added\n"
+          ": Directory: e\\x1B[2Jx\n"
+          ":                         Total   Code  Commt  Blank  Termn TotChars CodeChar\n"
+          "m\\x07                        +9     +5     +3     +1     +4      +60      +30 changed\n"
+          ":e\\x1B[2Jx                   +9     +5     +3     +1     +4      +60      +30 changed\n"
+          "\n"
+          ":.                          +18    +10     +6     +2     +8     +120      +60 changed\n"
+          "\n"
+          ": Modules: 1 changed, 1 added, 0 removed\n"));
+}
+
 }  // namespace
 }  // namespace brindle::diff

@@ -23,23 +23,6 @@ int Trouble(const std::string& message) {
   return brindle::companion::Complain(kProgram, message, 2);
 }
 
-// Two reports of different trees (or of one tree from different roots)
-// differ everywhere, which is rarely what was meant: say so, and still
-// report the change.
-void WarnOfFewInCommon(const brindle::change::UnionTree& tree) {
-  using brindle::companion::Outside;
-  const brindle::change::ModuleCounts counts = brindle::change::CountModules(tree);
-  const int64_t smaller = std::min(counts.Before, counts.After);
-  if (counts.Both * 2 >= smaller) return;
-  brindle::companion::Complain(
-      kProgram,
-      "warning: few paths in common: only " + std::to_string(counts.Both) + " of the " +
-          std::to_string(smaller) + (smaller == 1 ? " module" : " modules") +
-          " of the smaller report are in the other (roots " + Outside(tree.BeforeRoot) + " and " +
-          Outside(tree.AfterRoot) + ")",
-      0);
-}
-
 // The program; `doing` says what it is at, for the message if memory runs out.
 int Run(int argc, char** argv, std::string& doing) {
   using namespace brindle::diff;
@@ -65,7 +48,9 @@ int Run(int argc, char** argv, std::string& doing) {
   const brindle::change::UnionTree tree = brindle::change::BuildUnion(before, after);
   before = brindle::report::Tree();
   after = brindle::report::Tree();
-  WarnOfFewInCommon(tree);
+  // Still the change is reported.
+  const std::string few = brindle::change::FewPathsInCommon(tree);
+  if (!few.empty()) brindle::companion::Complain(kProgram, "warning: " + few, 0);
 
   doing = "writing standard output";
   std::string out;

@@ -31,10 +31,14 @@ void Deliver(const std::string& path, const std::string& text) {
 // inside libgit2 more than they gain (the report of git/git: bench/README.md).
 constexpr size_t kMostThreads = 8;
 
-int RunReport(const Arguments& arguments, const Repository& repository) {
+int RunReport(const Arguments& arguments, const Repository& repository, std::string& doing) {
+  const std::string revision = arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front();
+  doing = "reading " + Quoted(revision);
   const ReportText text = MakeReport(
-      repository, arguments.Revisions.empty() ? "HEAD" : arguments.Revisions.front(),
+      repository, revision,
       arguments.Threads > 0 ? arguments.Threads : std::min<size_t>(UsableCores(), kMostThreads));
+  doing = "writing " +
+          (arguments.Output.empty() ? std::string("standard output") : Quoted(arguments.Output));
   if (arguments.Output.empty()) {
     Deliver("-", text.console);
   } else {
@@ -64,7 +68,7 @@ int RunHistory(const Arguments& arguments, const Repository& repository) {
   return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args, std::string& doing) {
   Arguments arguments;
   std::string error;
   if (!ParseArguments(args, arguments, error)) {
@@ -76,7 +80,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   const Repository repository(arguments.Dir);
-  return arguments.mode == Arguments::Mode::Report ? RunReport(arguments, repository)
+  return arguments.mode == Arguments::Mode::Report ? RunReport(arguments, repository, doing)
                                                    : RunHistory(arguments, repository);
 }
 
@@ -85,12 +89,15 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   git_libgit2_init();
-  int status;
-  try {
-    status = brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const brindle::history::Trouble& trouble) {
-    status = brindle::companion::Complain(brindle::history::kProgram, trouble.message, 2);
-  }
+  // Memory gone is trouble like any other: one line, not an abort.
+  const int status = brindle::companion::RunSayingOutOfMemory(
+      brindle::history::kProgram, 2, [&](std::string& doing) {
+        try {
+          return brindle::history::Run(std::vector<std::string>(argv + 1, argv + argc), doing);
+        } catch (const brindle::history::Trouble& trouble) {
+          return brindle::companion::Complain(brindle::history::kProgram, trouble.message, 2);
+        }
+      });
   git_libgit2_shutdown();
   return status;
 }

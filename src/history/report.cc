@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -85,17 +86,18 @@ class BlobCounter {
  public:
   // `threads`: how many count (the calling thread among them).
   BlobCounter(const Repository& repository, size_t threads) : repository_(repository) {
+    // Room for every worker first: a vector that grew later could fail with
+    // threads running that nothing would join.
+    workers_.reserve(threads);
     for (size_t t = 1; t < threads; ++t) {
-      workers_.emplace_back([this] {
-        // A worker that cannot open the repository leaves its share to the others.
-        git_repository* repo = nullptr;
-        if (git_repository_open_ext(&repo, git_repository_path(repository_.get()),
-                                    GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) < 0) {
-          return;
-        }
-        Work(repo);
-        git_repository_free(repo);
-      });
+      // A thread the system cannot start (no address space for its stack,
+      // too many processes) leaves its share to those that run; the calling
+      // thread counts in any case.
+      try {
+        StartWorker();
+      } catch (const std::system_error&) {
+        break;
+      }
     }
   }
   // A walk that ended in trouble leaves what was not counted uncounted.
@@ -123,6 +125,19 @@ class BlobCounter {
   }
 
  private:
+  void StartWorker() {
+    workers_.emplace_back([this] {
+      // A worker that cannot open the repository leaves its share to the others.
+      git_repository* repo = nullptr;
+      if (git_repository_open_ext(&repo, git_repository_path(repository_.get()),
+                                  GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) < 0) {
+        return;
+      }
+      Work(repo);
+      git_repository_free(repo);
+    });
+  }
+
   void Stop(bool abandon) {
     {
       std::lock_guard<std::mutex> lock(mutex_);

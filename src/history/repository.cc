@@ -6,30 +6,21 @@
 #include <cstdio>
 #include <thread>
 
+#include "report/printable.h"
+
 namespace brindle::history {
 
 std::string Quoted(std::string_view text) {
-  std::string out = "'";
+  // A quote or backslash of the text is escaped so that none can end the
+  // quoted text early; the control bytes and the length are the companions'
+  // one rule for outside text in a message.
+  std::string escaped;
+  escaped.reserve(text.size());
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\'' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
+    if (c == '\'' || c == '\\') escaped += '\\';
+    escaped += c;
   }
-  return out + "'";
+  return "'" + report::Printable(escaped) + "'";
 }
 
 std::string GitReason() {

@@ -47,7 +47,13 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
   bool depthOrSort = false;
   const auto option = [&](size_t which, const std::string& value, std::string& why) {
     switch (which) {
+      // An empty name (an unset variable in a script) would otherwise stand
+      // for the default page, or for no base at all.
       case kOutput:
+        if (value.empty()) {
+          why = "-o needs a file name";
+          return false;
+        }
         out.Output = value;
         break;
       case kJson:
@@ -72,6 +78,10 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
         }
         break;
       default:
+        if (value.empty()) {
+          why = "--base needs the old report";
+          return false;
+        }
         out.Base = value;
         break;
     }

@@ -61,6 +61,12 @@ TEST(ParseArguments, Refused) {
       {{"--jsn"}, "unknown option --jsn"},
       {{"a.log", "b.log"}, "one report at a time: a.log and b.log"},
       {{"--base"}, "option --base needs the old report"},
+      // An empty name, as an unset variable in a script gives, is no name:
+      // not the default page, nor a map without the change.
+      {{"-o", ""}, "-o needs a file name"},
+      {{"--output=", "r.log"}, "-o needs a file name"},
+      {{"--base", "", "r.log"}, "--base needs the old report"},
+      {{"--base=", "r.log"}, "--base needs the old report"},
       {{"--base", "old.log", "--json"},
        "--base draws the page; brindle-diff --json writes the change as JSON"},
       {{"--base=-", "-"}, "only one of the reports can be standard input"},

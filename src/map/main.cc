@@ -51,6 +51,9 @@ int Run(int argc, char** argv, std::string& doing) {
     Tree old;
     if (!LoadReport(arguments.Base, baseName, old, error)) return Complain(error, 1);
     change = brindle::change::BuildUnion(old, tree);
+    // Still the change is drawn.
+    const std::string few = brindle::change::FewPathsInCommon(change);
+    if (!few.empty()) Complain("warning: " + few, 0);
     base.Union = &change;
     base.Source = baseName;
   }

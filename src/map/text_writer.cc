@@ -6,6 +6,7 @@
 
 #include "metrics/ratio.h"
 #include "metrics/report_format.h"
+#include "report/printable.h"
 
 namespace brindle::map {
 namespace {
@@ -18,24 +19,9 @@ constexpr size_t kIndent = 2;
 constexpr size_t kGap = 2;  // spaces before each number column
 constexpr char kPathLabel[] = "Path";
 
-// A name as the table shows it: control bytes, which would move the cursor or
-// end the line, as \xHH.
-std::string Shown(const std::string& name) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(name.size());
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// A name as the table shows it: whole, with every control byte, which would
+// move the cursor or end the line, as \xHH.
+std::string Shown(const std::string& name) { return report::Printable(name, std::string::npos); }
 
 // How many columns a text takes on a terminal: one for each character of
 // its UTF-8, so that names in other scripts keep the table aligned.

@@ -78,7 +78,31 @@ TEST(Text, NamesSeparatorsTiesAndNan) {
             "  b          9     5      3      1      4        60        30   0.600\n"
             "  a          9     5      3      1      4        60        30   0.600\n"
             "    a\\x      9     5      3      1      4        60        30   0.600\n"
-            "  \xc3\xa9\\x1b      0     0      0      0      0         0         0     Nan\n");
+            "  \xc3\xa9\\x1B      0     0      0      0      0         0         0     Nan\n");
+}
+
+// Every control byte is escaped, the C1 controls too, as raw bytes or in
+// UTF-8 (a terminal may take 0x9B for the start of a command); letters in
+// other scripts and single bytes from 0xA0 stay as they are.
+TEST(Text, ControlBytesInNames) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"a\x1b[2Jb", "a\\x1B[2Jb"},           // C0
+      {"a\x7f", "a\\x7F"},                   // DEL
+      {"a\x9b[31m", "a\\x9B[31m"},           // C1, a raw byte
+      {"a\xc2\x9b[31m", "a\\xC2\\x9B[31m"},  // C1 in UTF-8
+      {"\xc3\xa9t\xe9", "\xc3\xa9t\xe9"},    // letters
+  };
+  for (const auto& c : cases) {
+    report::Tree tree = MakeTree({{c.name + "/m", Lines(1)}}, "r");
+    TextOptions options;
+    options.Depth = 1;
+    std::string out;
+    WriteText(tree, options, out);
+    const std::string row = "  " + c.shown + " ";
+    EXPECT_NE(out.find("\n" + row), std::string::npos) << out;
+  }
 }
 
 // A deep chain, each path its parent's and one name more, down to the last.

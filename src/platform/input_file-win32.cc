@@ -1,45 +1,56 @@
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/input_file.h"
+#include "platform/paths-win32.h"
 
 namespace brindle {
 namespace {
 
-FILE* File(intptr_t handle) { return reinterpret_cast<FILE*>(handle); }
+// `handle_` is the C library's descriptor: it opens the file, for its
+// reasons in the words of every other message of the program, and the reads
+// go through the system's handle beneath it.
+HANDLE SystemHandle(intptr_t fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(fd)));
+}
 
 }  // namespace
 
 InputFile::~InputFile() {
-  if (handle_ != -1 && !standardInput_) std::fclose(File(handle_));
+  if (handle_ != -1 && !standardInput_) _close(static_cast<int>(handle_));
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
   standardInput_ = path == "-";
-  // Binary, so that CR LF stays as written and a Ctrl-Z does not end the text.
-  if (standardInput_) _setmode(_fileno(stdin), _O_BINARY);
-  FILE* file = standardInput_ ? stdin : std::fopen(path.c_str(), "rb");
-  if (!file) {
+  const int fd = standardInput_ ? _fileno(stdin) : _open(path.c_str(), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  handle_ = reinterpret_cast<intptr_t>(file);
+  handle_ = fd;
   return true;
 }
 
 bool InputFile::Read(char* data, size_t size, size_t& got, std::string& error) {
-  // The C library's stream reads a console and a pipe alike; it waits for a
-  // whole block or the end, which only makes the blocks of a pipe larger.
-  got = std::fread(data, 1, size, File(handle_));
-  if (got == 0 && std::ferror(File(handle_))) {
-    error = std::strerror(errno);
-    return false;
+  // ReadFile gives what a pipe holds as soon as it holds anything, where the
+  // C library's stream would wait for a whole block or the end.
+  DWORD n = 0;
+  const DWORD ask = static_cast<DWORD>(std::min(size, kMaxTransfer));
+  if (ReadFile(SystemHandle(handle_), data, ask, &n, nullptr)) {
+    got = n;
+    return true;
   }
-  return true;
+  got = 0;
+  const DWORD code = GetLastError();
+  // The writer of a pipe has closed its end: that is the end of the input.
+  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return true;
+  error = std::strerror(code == ERROR_ACCESS_DENIED ? EACCES : EIO);
+  return false;
 }
 
 }  // namespace brindle

@@ -28,7 +28,7 @@ class InputFile {
   bool Read(char* data, size_t size, size_t& got, std::string& error);
 
  private:
-  intptr_t handle_ = -1;  // a descriptor, or a FILE*
+  intptr_t handle_ = -1;  // a descriptor
   bool standardInput_ = false;
 };
 

@@ -278,15 +278,35 @@ class TempFile {
   bool armed_ = false;
 };
 
+// A regular file the user may write in a directory that refuses them a new
+// file, as `>` writes it: emptied and written through the descriptor the
+// kernel opened, so it keeps its mode and owner, but is left half written
+// if the write fails.
+bool WriteInPlace(Descriptor& out, std::string_view text, std::string& error) {
+  int failure = ::ftruncate(out.get(), 0) == 0 ? 0 : errno;
+  if (failure == 0) failure = WriteAll(out.get(), text.data(), text.size());
+  const bool closed = out.Close();
+  if (failure == 0 && !closed) failure = errno;
+  if (failure == 0) return true;
+  error = std::strerror(failure);
+  return false;
+}
+
+// Whether `code`, from making a file in a directory, says that this user
+// may not make one there, which writing an existing file does not need.
+bool DirectoryRefuses(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+
 // Writes `text` into a new file in `dir` and renames it to `name` there.
 // `like`, when given, is the file it replaces: its mode, and its owner and
 // group as far as this process may set them, are kept, so that replacing a
 // file never opens it to more users; a new file gets the mode any new file
-// gets.
+// gets. `open`, when given, is that file open for writing, written in place
+// where the directory refuses the new file.
 bool WriteAndRename(int dir, const std::string& name, std::string_view text,
-                    const struct stat* like, std::string& error) {
+                    const struct stat* like, Descriptor* open, std::string& error) {
   TempFile temp(dir);
   if (!temp.Create(name)) {
+    if (open && DirectoryRefuses(errno)) return WriteInPlace(*open, text, error);
     error = Reason();
     return false;
   }
@@ -334,32 +354,66 @@ bool WriteNewFile(const std::string& path, std::string_view text, std::string& e
     error = Reason();
     return false;
   }
-  return WriteAndRename(where.get(), name, text, nullptr, error);
+  return WriteAndRename(where.get(), name, text, nullptr, nullptr, error);
 }
 
-// The regular file open as `out` (`st` its fstat), reached by `path`, is
-// replaced. `created`: the kernel made it just now, empty, at the end of a
-// link to nothing, and it goes again if the text cannot take its place.
-bool ReplaceFile(const std::string& path, const struct stat& st, bool created,
-                 std::string_view text, std::string& error) {
+// Where the file a path ends at lives: its directory, held open, and its
+// name there.
+struct Place {
+  Descriptor dir;
+  std::string name;
+};
+
+// The place of the file `path` ends at once its links are followed.
+bool Locate(const std::string& path, Place& place, std::string& error) {
   std::string end = path;
   if (!FollowLinks(end, error)) return false;
   std::string dir;
-  std::string name;
-  Split(end, dir, name);
-  Descriptor where(::open(dir.c_str(), kDirectoryHandle));
+  Split(end, dir, place.name);
+  place.dir.Reset(::open(dir.c_str(), kDirectoryHandle));
+  if (place.dir.get() >= 0) return true;
+  error = "it was replaced while being opened";
+  return false;
+}
+
+// The file the kernel made, empty, at the end of a link to nothing, at
+// `place`: it goes again on every way out but Keep, memory running out
+// included, so a text that cannot come leaves nothing made. Only the very
+// file made, and only while still empty.
+class MadeFile {
+ public:
+  MadeFile() = default;
+  ~MadeFile() {
+    struct stat named {};
+    if (place_ &&
+        ::fstatat(place_->dir.get(), place_->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(named, made_) && named.st_size == 0) {
+      ::unlinkat(place_->dir.get(), place_->name.c_str(), 0);
+    }
+  }
+  MadeFile(const MadeFile&) = delete;
+  MadeFile& operator=(const MadeFile&) = delete;
+  // `fd` is the file made there; nothing is held when it cannot be told.
+  void Arm(const Place& place, int fd) {
+    if (::fstat(fd, &made_) == 0) place_ = &place;
+  }
+  void Keep() { place_ = nullptr; }
+
+ private:
+  const Place* place_ = nullptr;
+  struct stat made_ {};
+};
+
+// The regular file open as `out` (`st` its fstat), at `place`, is replaced.
+bool ReplaceFile(const Place& place, Descriptor& out, const struct stat& st, std::string_view text,
+                 std::string& error) {
   struct stat named {};
-  if (where.get() < 0 || ::fstatat(where.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (::fstatat(place.dir.get(), place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !SameFile(named, st)) {
     error = "it was replaced while being opened";
     return false;
   }
-  if (WriteAndRename(where.get(), name, text, &st, error)) return true;
-  if (created && ::fstatat(where.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      SameFile(named, st) && named.st_size == 0) {
-    ::unlinkat(where.get(), name.c_str(), 0);
-  }
-  return false;
+  return WriteAndRename(place.dir.get(), place.name, text, &st, &out, error);
 }
 
 // A FIFO or a character device cannot be replaced: the text goes through.
@@ -391,16 +445,16 @@ bool IsInput(const struct stat& st, const std::vector<WriteInput>& inputs, std::
   return false;
 }
 
-}  // namespace
-
-bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
-                    const std::vector<WriteInput>& inputs) {
+bool WriteToPath(const std::string& path, std::string_view text, std::string& error,
+                 const std::vector<WriteInput>& inputs) {
   if (path == "-") {
     const int failure = WriteAll(STDOUT_FILENO, text.data(), text.size());
     if (failure == 0) return true;
     error = std::strerror(failure);
     return false;
   }
+  Place place;
+  MadeFile made;
   Descriptor out(::open(path.c_str(), kProbe));
   bool created = false;
   bool waited = false;
@@ -408,9 +462,12 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return WriteNewFile(path, text, error);
     // A link to nothing: the kernel makes the file it names, as `>` does,
-    // or refuses as it would.
+    // or refuses as it would. Its place is found first, so that nothing
+    // stands between the making and the guard that can undo it.
+    if (!Locate(path, place, error)) return false;
     out.Reset(::open(path.c_str(), kProbe | O_CREAT, 0666));
     created = out.get() >= 0;
+    if (created) made.Arm(place, out.get());
   } else if (out.get() < 0 && errno == ENXIO) {
     // A FIFO nobody reads yet is waited on, as `>` waits; a socket is
     // never opened.
@@ -460,10 +517,25 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
     return false;
   }
   if (IsInput(st, inputs, error)) return false;
-  // The descriptor has told what it had to; the file is replaced, not
-  // written through it.
-  out.Reset(-1);
-  return ReplaceFile(path, st, created, text, error);
+  // The file is replaced, not written through the descriptor, unless its
+  // directory will not take the new file.
+  if (!created && !Locate(path, place, error)) return false;
+  if (!ReplaceFile(place, out, st, text, error)) return false;
+  made.Keep();
+  return true;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
+                    const std::vector<WriteInput>& inputs) {
+  // Caught here, so that memory running out unwinds through the guards of
+  // what was made even where no caller catches it, and then goes on.
+  try {
+    return WriteToPath(path, text, error, inputs);
+  } catch (...) {
+    throw;
+  }
 }
 
 const char kTextLineEnd[] = "\n";

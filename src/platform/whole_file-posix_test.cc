@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
@@ -9,14 +10,57 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "platform/whole_file.h"
 #include "support/temp_tree.h"
 
+// Memory that runs out on cue: while an AllocationsFail lives, its `n`
+// allocations succeed and every one after them fails, as memory once gone
+// stays gone. Only new is replaced: the library's delete frees what malloc
+// gave. The sanitizers keep their own allocator, so there it never fails.
+namespace {
+long allocationsLeft = -1;  // -1: none fails
+}  // namespace
+
+#ifndef __SANITIZE_ADDRESS__
+void* operator new(size_t size) {
+  if (allocationsLeft == 0) throw std::bad_alloc();
+  if (allocationsLeft > 0) --allocationsLeft;
+  if (void* p = std::malloc(size > 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+#endif
+
 namespace brindle {
 namespace {
 namespace fs = std::filesystem;
+
+struct AllocationsFail {
+  explicit AllocationsFail(long n) { allocationsLeft = n; }
+  ~AllocationsFail() { allocationsLeft = -1; }
+};
+
+// WriteWholeFile of "page" to `path` with `n` allocations left, where
+// nothing catches what it throws: on a thread of its own, whose start no
+// handler wraps, as in a program without one.
+void WriteWithNoHandler(const std::string& path, long n) {
+  struct Write {
+    const std::string& path;
+    long n;
+  } write{path, n};
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    const Write& w = *static_cast<Write*>(arg);
+    std::string error;
+    AllocationsFail fail(w.n);
+    WriteWholeFile(w.path, "page", error);
+    return nullptr;
+  };
+  if (pthread_create(&thread, nullptr, run, &write) == 0) pthread_join(thread, nullptr);
+}
 
 class WholeFileTest : public testing::Test {
  protected:
@@ -67,6 +111,58 @@ TEST_F(WholeFileTest, FailureLeavesTheOldFile) {
   EXPECT_EQ(error, "File name too long");
   EXPECT_FALSE(fs::exists(dir_ / longName));
   EXPECT_EQ(Entries(), 2u);
+}
+
+// Memory running out at any allocation of a write, whether a caller
+// catches it or none does and the program ends, leaves the directory as it
+// was: the old file, no temporary file, and no empty file made at the end of
+// a link to nothing.
+TEST_F(WholeFileTest, MemoryRunningOutLeavesNothingMade) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' allocator does not run out on cue";
+#endif
+  // Names longer than a string holds without allocating.
+  const std::string target = "the-page-the-link-leads-to.html";
+  const struct {
+    const char* what;
+    std::string name;  // written through
+    std::string old;   // its text before, "" for none
+  } cases[] = {
+      {"a file replaced", "an-old-page-to-replace.html", "old"},
+      {"a new file", "a-new-page-made-here.html", ""},
+      {"a link to nothing", "a-link-to-nothing.html", ""},
+  };
+  for (const auto& c : cases) {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    if (!c.old.empty()) std::ofstream(dir_ / c.name) << c.old;
+    if (c.what[2] == 'l') fs::create_symlink(target, dir_ / c.name);
+    const std::string path = (dir_ / c.name).string();
+    const std::vector<std::string> before = tree_.Names();
+    for (long n = 0;; ++n) {
+      std::string error;
+      bool written = false;
+      bool threw = false;
+      {
+        AllocationsFail fail(n);
+        try {
+          written = WriteWholeFile(path, "page", error);
+        } catch (const std::bad_alloc&) {
+          threw = true;
+        }
+      }
+      if (!threw) {
+        EXPECT_TRUE(written) << c.what << ": " << error;
+        break;
+      }
+      EXPECT_EQ(tree_.Names(), before) << c.what << ", allocation " << n << " failing";
+      EXPECT_DEATH(WriteWithNoHandler(path, n), "bad_alloc") << c.what;
+      EXPECT_EQ(tree_.Names(), before) << c.what << ", allocation " << n << " failing, uncaught";
+      if (!c.old.empty()) {
+        EXPECT_EQ(Read(c.name), c.old) << c.what;
+      }
+    }
+    EXPECT_EQ(Read(c.what[2] == 'l' ? target : c.name), "page") << c.what;
+  }
 }
 
 // A file replaced keeps its mode, never widened by the umask, and (for root)

@@ -76,12 +76,53 @@ BOOL WINAPI RemoveTemp(DWORD) {
   return FALSE;  // and then what the event did before: the end of the process
 }
 
+// The temporary file GetTempFileNameA makes, deleted again on every way out
+// but its move into place, memory running out included; while armed, the
+// console control handler deletes it too.
+class TempFile {
+ public:
+  TempFile() = default;
+  ~TempFile() {
+    Disarm();
+    if (made_) DeleteFileA(tempName);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // False, with GetLastError, when it cannot be made in `dir`.
+  bool Make(const std::string& dir) {
+    made_ = GetTempFileNameA(dir.c_str(), "bmp", 0, tempName) != 0;
+    return made_;
+  }
+  void Arm() {
+    InterlockedExchange(&tempArmed, 1);
+    SetConsoleCtrlHandler(RemoveTemp, TRUE);
+    armed_ = true;
+  }
+  // It has taken the target's place: nothing is left to delete.
+  void Moved() { made_ = false; }
+  // Whether the handler deleted it meanwhile.
+  bool Disarm() {
+    if (!armed_) return false;
+    armed_ = false;
+    const bool removed = InterlockedCompareExchange(&tempArmed, 0, 1) == 0;
+    SetConsoleCtrlHandler(RemoveTemp, FALSE);
+    if (removed) made_ = false;
+    return removed;
+  }
+
+ private:
+  bool made_ = false;
+  bool armed_ = false;
+};
+
 // A new or regular file is replaced whole: the text goes to a new file
 // beside it, which takes its place only once it is complete.
 bool ReplaceFile(const std::string& path, std::string_view text, std::string& error) {
   const size_t cut = path.find_last_of("\\/:");
   std::string dir = cut == std::string::npos ? "." : path.substr(0, cut + 1);
-  if (GetTempFileNameA(dir.c_str(), "bmp", 0, tempName) == 0) {
+  TempFile temp;
+  if (!temp.Make(dir)) {
     error = LastErrorText();
     return false;
   }
@@ -89,20 +130,20 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& er
                             TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = LastErrorText();
-    DeleteFileA(tempName);
     return false;
   }
-  InterlockedExchange(&tempArmed, 1);
-  SetConsoleCtrlHandler(RemoveTemp, TRUE);
+  temp.Arm();
   int failure = WriteAll(file, text.data(), text.size());
   if (!CloseHandle(file) && failure == 0) failure = LastError();
-  if (failure == 0 && !MoveFileExA(tempName, path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    failure = LastError();
+  if (failure == 0) {
+    if (MoveFileExA(tempName, path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      temp.Moved();
+    } else {
+      failure = LastError();
+    }
   }
-  const bool removed = InterlockedCompareExchange(&tempArmed, 0, 1) == 0;
-  SetConsoleCtrlHandler(RemoveTemp, FALSE);
+  const bool removed = temp.Disarm();
   if (failure == 0 && !removed) return true;
-  if (!removed) DeleteFileA(tempName);
   error = CodeText(failure != 0 ? failure : ERROR_OPERATION_ABORTED);
   return false;
 }
@@ -161,10 +202,9 @@ std::string FinalPath(HANDLE handle, const std::string& path) {
   return final;
 }
 
-}  // namespace
-
-bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
-                    const std::vector<WriteInput>& inputs) {
+// WriteWholeFile, below the handler that lets it unwind.
+bool WriteToPath(const std::string& path, std::string_view text, std::string& error,
+                 const std::vector<WriteInput>& inputs) {
   if (path == "-") {
     const int failure = WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
     if (failure == 0) return true;
@@ -204,6 +244,19 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
   const std::string target = FinalPath(handle, path);
   CloseHandle(handle);
   return ReplaceFile(target, text, error);
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view text, std::string& error,
+                    const std::vector<WriteInput>& inputs) {
+  // Caught here, so that memory running out unwinds through the temporary
+  // file's guard even where no caller catches it, and then goes on.
+  try {
+    return WriteToPath(path, text, error, inputs);
+  } catch (...) {
+    throw;
+  }
 }
 
 const char kTextLineEnd[] = "\r\n";

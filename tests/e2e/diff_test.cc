@@ -328,6 +328,20 @@ a                            +1     +1      0      0     +1       +2       +1 ad
   r = RunDiff(tree, {"two.log", "three.log"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
+
+  // The map of the change warns alike, and still draws it.
+  RunOptions options;
+  options.program = CompanionProgram("brindle-map");
+  options.args = {"--base", "old.log", "-o", "page.html", "new.log"};
+  r = RunBrindle(tree.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, Message("brindle-map: warning: few paths in common: only 0 of the 1 module of "
+                           "the smaller report are in the other (roots v1 and .)"));
+  EXPECT_EQ(r.out, Message("brindle-map: wrote page.html (1 module in 2 directories)"));
+  options.args = {"--base", "two.log", "-o", "page.html", "three.log"};
+  r = RunBrindle(tree.path(), options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Diff, DeepChain) {

@@ -76,7 +76,8 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
     ::setpgid(0, 0);
     int out = options.stdoutFd >= 0 ? options.stdoutFd
                                     : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = options.stderrFd >= 0 ? options.stderrFd
+                                    : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int in = options.stdinPath.empty() ? EmptyInput() : ::open(options.stdinPath.c_str(), O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
@@ -123,7 +124,7 @@ RunResult RunBrindle(const std::string& cwd, const RunOptions& options) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.stdoutPath.empty() && options.stdoutFd < 0) result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
+  if (options.stderrFd < 0) result.err = ReadFile(errPath);
   result.log = ReadFile(cwd + "/brindle.log");
   return result;
 }

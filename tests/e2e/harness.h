@@ -44,6 +44,8 @@ struct RunOptions {
   std::string stdoutPath;
   // Or to this descriptor of the suite's (a pipe's end it set up), as it is.
   int stdoutFd = -1;
+  // Standard error to this descriptor of the suite's instead of being captured.
+  int stderrFd = -1;
   // Drop root's rights before running, so permissions bind as for a user.
   bool asUnprivileged = false;
   // Runs this program (through the same emulator) in place of the one under

@@ -278,7 +278,7 @@ TEST(HistoryJson, Trouble) {
       {{"main..main"}, "the range holds no commits"},
       {{"^main"}, "the range holds no commits"},
       {{"nope..main"}, "unknown revision 'nope'"},
-      {{"main..\x1b[2J"}, "unknown revision '\\x1b[2J'"},
+      {{"main..\x1b[2J"}, "unknown revision '\\x1B[2J'"},
       {{"main:cases"}, "the revision 'main:cases' is a tree, not a commit"},
   };
   for (const auto& c : cases) {

@@ -233,8 +233,8 @@ TEST(History, ReportTrouble) {
     std::string message;
   } cases[] = {
       {"plain", {"report"}, "not a git repository: '.'"},
-      {"", {"-C", "no\nwhere", "report"}, "not a git repository: 'no\\nwhere'"},
-      {"repo", {"report", "v9\x1b[1m"}, "unknown revision 'v9\\x1b[1m'"},
+      {"", {"-C", "no\nwhere", "report"}, "not a git repository: 'no\\x0Awhere'"},
+      {"repo", {"report", "v9\x1b[1m"}, "unknown revision 'v9\\x1B[1m'"},
       {"repo", {"report", "HEAD:b.c"}, "the revision 'HEAD:b.c' is a blob, not a commit or tree"},
       {"repo", {"report", bBlob}, "the revision '" + bBlob + "' is a blob, not a commit or tree"},
       {"missing",
@@ -287,6 +287,69 @@ TEST(History, ReportToAStandardOutputThatFails) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "brindle-history: cannot write standard output: No space left on device\n");
   }
+}
+
+// brindle-history under a limit on its memory (`ulimit -v`, KiB) through the
+// shell.
+RunResult RunHistoryLimited(const std::string& cwd, int kib, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.program = "/bin/sh";
+  options.native = true;
+  options.args = {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"",
+                  HistoryProgram()};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  return RunBrindle(cwd, options);
+}
+
+// A bare repository `r.git` whose commit holds a file in a tree of `levels`
+// levels, each of two directories that are one tree: 2^levels modules from
+// `levels` + 1 small trees.
+void MakeDoublingRepository(const TempTree& tree, int levels) {
+  SHELL(tree, tree.path(),
+        "git init -q --bare r.git && export GIT_DIR=r.git && "
+        "t=$(printf '100644 blob %s\\tx.c\\n' \"$(echo 'int x;' | git hash-object -w --stdin)\" "
+        "| git mktree) && i=0 && while [ $i -lt \"$1\" ]; do "
+        "t=$(printf '040000 tree %s\\ta\\n040000 tree %s\\tb\\n' $t $t | git mktree) && "
+        "i=$((i + 1)); done && git update-ref HEAD \"$(git commit-tree -m doubling $t)\"",
+        {std::to_string(levels)});
+}
+
+// A report larger than the memory the program may take: one line and the
+// status of trouble, no abort and core dump, and -o's file left as it was.
+TEST(History, ReportOutOfMemory) {
+  SKIP_WITHOUT_HISTORY();
+#ifdef BRINDLE_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+  TempTree tree;
+  MakeDoublingRepository(tree, 16);
+  tree.Write("out.log", "the old log\n");
+  for (const std::vector<std::string>& output : {std::vector<std::string>{}, {"-o", "out.log"}}) {
+    std::vector<std::string> args = {"-C", "r.git", "report", "-j", "1"};
+    args.insert(args.end(), output.begin(), output.end());
+    const RunResult r = RunHistoryLimited(tree.path(), 60000, args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "brindle-history: out of memory reading 'HEAD'\n");
+  }
+  EXPECT_EQ(tree.Read("out.log"), "the old log\n");
+}
+
+// Threads that cannot be started (here for want of address space for their
+// stacks) leave the counting to those that can: the same report, not an abort.
+TEST(History, ReportWithThreadsThatCannotStart) {
+  SKIP_WITHOUT_HISTORY();
+#ifdef BRINDLE_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+  TempTree tree;
+  MakeDoublingRepository(tree, 3);
+  const RunResult plain = RunHistory(tree.path(), {"-C", "r.git", "report", "-j", "1"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const RunResult r = RunHistoryLimited(tree.path(), 60000, {"-C", "r.git", "report", "-j", "64"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, plain.out);
 }
 
 }  // namespace

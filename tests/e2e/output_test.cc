@@ -42,13 +42,16 @@ RunResult RunProgram(const TempTree& tree, const std::string& program,
   return RunBrindle(tree.path(), options);
 }
 
-// Runs the program with its standard output on a pipe that the caller set
-// O_NONBLOCK on and filled before the start, then drains slowly: every
-// write the program makes first finds the pipe full. Gives what came
-// through after the filling.
-std::string ThroughAFullNonBlockingPipe(const TempTree& tree, RunOptions options, int& status) {
+// Runs the program with its standard output (`channel` 1) or standard error
+// (2) on a pipe that the caller set O_NONBLOCK on and filled before the
+// start, then drains slowly: every write the program makes there first finds
+// the pipe full. Gives the run with what came through after the filling as
+// that channel's text.
+RunResult ThroughAFullNonBlockingPipe(const TempTree& tree, RunOptions options, int channel) {
+  RunResult lost;
+  lost.status = -1;
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return "<no pipe>";
+  if (::pipe2(ends, O_CLOEXEC) != 0) return lost;
   ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
   const std::string block(4096, '#');
   size_t filled = 0;
@@ -72,20 +75,20 @@ std::string ThroughAFullNonBlockingPipe(const TempTree& tree, RunOptions options
       }
     }
   });
-  options.stdoutFd = ends[1];
-  const RunResult r = RunBrindle(tree.path(), options);
+  (channel == 1 ? options.stdoutFd : options.stderrFd) = ends[1];
+  RunResult r = RunBrindle(tree.path(), options);
   ::close(ends[1]);
   reader.join();
   ::close(ends[0]);
-  status = r.status;
-  EXPECT_EQ(r.err, "");
-  if (got.size() < filled || got.find_first_not_of('#') != filled) return "<filling lost>";
-  return got.substr(filled);
+  if (got.size() < filled || got.find_first_not_of('#') != filled) return lost;
+  (channel == 1 ? r.out : r.err) = got.substr(filled);
+  return r;
 }
 
-// A caller's non-blocking standard output that fills is waited out by every
-// program: the output arrives whole, as it does through a file.
-TEST(Output, NonBlockingStandardOutputThatFills) {
+// A caller's non-blocking standard output or standard error that fills is
+// waited out by every program: the text arrives whole, as it does through a
+// file.
+TEST(Output, NonBlockingOutputThatFills) {
   if (CurrentTarget().windows) GTEST_SKIP() << "O_NONBLOCK pipes of POSIX";
   TempTree tree;
   CountTree(tree);
@@ -93,14 +96,19 @@ TEST(Output, NonBlockingStandardOutputThatFills) {
     const char* program;  // "" for brindle itself
     std::vector<std::string> args;
     int status;
+    int channel;  // the one the pipe is on: 1 standard output, 2 standard error
   } cases[] = {
-      {"", {"/S"}, 0},
-      {"brindle-map", {"-o", "-"}, 0},
-      {"brindle-map", {"--json"}, 0},
-      {"brindle-map", {"-o", "page.html"}, 0},
-      {"brindle-map", {"--help"}, 0},
-      {"brindle-diff", {"brindle.log", "brindle.log"}, 0},
-      {"brindle-diff", {"--json", "brindle.log", "brindle.log"}, 0},
+      {"", {"/S"}, 0, 1},
+      {"brindle-map", {"-o", "-"}, 0, 1},
+      {"brindle-map", {"--json"}, 0, 1},
+      {"brindle-map", {"-o", "page.html"}, 0, 1},
+      {"brindle-map", {"--help"}, 0, 1},
+      {"brindle-diff", {"brindle.log", "brindle.log"}, 0, 1},
+      {"brindle-diff", {"--json", "brindle.log", "brindle.log"}, 0, 1},
+      {"brindle-map", {"none.log"}, 1, 2},
+      {"brindle-map", {"--nonsense"}, 2, 2},
+      {"brindle-diff", {"brindle.log"}, 2, 2},
+      {"brindle-diff", {"brindle.log", "none.log"}, 2, 2},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.program) + " " + c.args.front();
@@ -109,10 +117,11 @@ TEST(Output, NonBlockingStandardOutputThatFills) {
     options.args = c.args;
     const RunResult reference = RunBrindle(tree.path(), options);
     ASSERT_EQ(reference.status, c.status) << what << reference.err;
-    int status = -1;
-    const std::string got = ThroughAFullNonBlockingPipe(tree, options, status);
-    EXPECT_TRUE(got == reference.out) << what << ": " << got.substr(0, 80);
-    EXPECT_EQ(status, c.status) << what;
+    ASSERT_NE((c.channel == 1 ? reference.out : reference.err), "") << what;
+    const RunResult got = ThroughAFullNonBlockingPipe(tree, options, c.channel);
+    EXPECT_TRUE(got.out == reference.out) << what << ": " << got.out.substr(0, 80);
+    EXPECT_EQ(got.err, reference.err) << what;
+    EXPECT_EQ(got.status, c.status) << what;
   }
 }
 
@@ -204,6 +213,67 @@ TEST(Output, WhatTheUserMayNotWriteIsRefused) {
   struct stat st {};
   ASSERT_EQ(::stat(tree.At("root.html").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A file the user may write in a directory they may not write to is
+// written as `>` writes it, in place: the same file, its mode and owner
+// kept, and nothing left beside it. What the directory refuses to make is
+// still refused, and a failed write leaves the error, not success.
+TEST(Output, WhatTheUserMayWriteInALockedDirectory) {
+  if (CurrentTarget().windows) GTEST_SKIP() << "POSIX permissions";
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run the program as another user";
+  TempTree tree;
+  CountTree(tree);
+  tree.Mode("", 0777);
+  tree.Mode("brindle.log", 0644);
+  const std::string page = RunProgram(tree, "brindle-map", {"-o", "-"}).out;
+  ASSERT_EQ(page.substr(0, 15), "<!DOCTYPE html>");
+  tree.Write("locked/open.html", "an old page, longer than nothing at all");
+  tree.Mode("locked/open.html", 0666);
+  tree.Write("locked/closed.html", "root's page");
+  tree.Mode("locked/closed.html", 0644);
+  tree.Mode("locked", 0755);
+  tree.Link("to-open.html", "locked/open.html");
+  ASSERT_TRUE(tree.Device("locked/full", 1, 7));
+  tree.Mode("locked/full", 0666);
+  const std::vector<std::string> names = tree.Names("locked");
+  const struct {
+    const char* target;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"locked/open.html", 0, "brindle-map: wrote locked/open.html (2 modules in 2 directories)\n",
+       ""},
+      {"to-open.html", 0, "brindle-map: wrote to-open.html (2 modules in 2 directories)\n", ""},
+      {"locked/closed.html", 1, "",
+       "brindle-map: cannot write locked/closed.html: Permission denied\n"},
+      {"locked/new.html", 1, "", "brindle-map: cannot write locked/new.html: Permission denied\n"},
+      {"locked/full", 1, "", "brindle-map: cannot write locked/full: No space left on device\n"},
+  };
+  struct stat before {};
+  ASSERT_EQ(::stat(tree.At("locked/open.html").c_str(), &before), 0);
+  for (const auto& c : cases) {
+    tree.Write("locked/open.html", "an old page, longer than nothing at all");
+    RunOptions options;
+    options.program = CompanionProgram("brindle-map");
+    options.args = {"-o", c.target, "brindle.log"};
+    options.asUnprivileged = true;
+    const RunResult r = RunBrindle(tree.path(), options);
+    EXPECT_EQ(r.status, c.status) << c.target;
+    EXPECT_EQ(r.out, c.out) << c.target;
+    EXPECT_EQ(r.err, c.err) << c.target;
+    EXPECT_EQ(tree.Read("locked/open.html"),
+              c.status == 0 ? page : "an old page, longer than nothing at all")
+        << c.target;
+    EXPECT_EQ(tree.Read("locked/closed.html"), "root's page") << c.target;
+    EXPECT_EQ(tree.Names("locked"), names) << c.target;
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(tree.At("locked/open.html").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(after.st_uid, 0u);
 }
 
 // The kernel's setting fs.NAME, 0 where it has none.

@@ -170,6 +170,40 @@ TEST(ReportInput, EndlessInputIsRefusedAtOnce) {
   }
 }
 
+// A first line that is no report is refused as soon as it arrives, by the
+// program under test (the Windows one too), while its writer still holds
+// the pipe open and sends nothing more: no read waits for a whole block.
+TEST(ReportInput, RefusedAsSoonAsTheFirstLineArrives) {
+  TempTree tree;
+  tree.Fifo("slow");
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    int fd = -1;
+    while (!done && (fd = ::open(tree.At("slow").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (fd < 0) return;
+    (void)!::write(fd, "y\n", 2);
+    // Held open far longer than the program takes to answer.
+    for (int i = 0; i < 3000 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+  });
+  RunOptions options;
+  options.program = CompanionProgram("brindle-map");
+  options.args = {"-"};
+  options.stdinPath = tree.At("slow");
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = RunBrindle(tree.path(), options);
+  const auto took = std::chrono::steady_clock::now() - start;
+  done = true;
+  writer.join();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "brindle-map: standard input:1: " + kNotReport + "'y'" +
+                       (CurrentTarget().windows ? "\r\n" : "\n"));
+  EXPECT_LT(took, std::chrono::seconds(20)) << "waited for the end of the pipe";
+}
+
 // Random bytes: refused for the NUL byte or the line that comes first,
 // whichever it is, after the first block.
 TEST(ReportInput, EndlessRandomBytesAreRefused) {
@@ -238,6 +272,8 @@ TEST(ReportInput, OutOfMemory) {
   }
   EXPECT_EQ(tree.Read("map.html"), "the old page\n");
   EXPECT_EQ(tree.Read("deep.json"), "the old JSON\n");
+  const std::vector<std::string> left = {"big.log", "deep.json", "deep.txt", "map.html"};
+  EXPECT_EQ(tree.Names(), left) << "nothing made beside the outputs";
   // Without the limit the same report reads.
   const RunResult r = RunNative(tree, BRINDLE_DEFAULT_DIFF, {"big.log", "big.log"});
   EXPECT_EQ(r.err, "");

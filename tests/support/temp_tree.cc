@@ -1,5 +1,6 @@
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,15 @@ void TempTree::Mode(const std::string& relative, unsigned mode) const {
   std::error_code error;
   fs::permissions(At(relative), static_cast<fs::perms>(mode), fs::perm_options::replace, error);
   if (error) throw std::runtime_error("cannot set the mode of " + At(relative));
+}
+
+std::vector<std::string> TempTree::Names(const std::string& relative) const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(relative.empty() ? path_ : At(relative)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string TempTree::Read(const std::string& relative) const {

@@ -6,6 +6,7 @@
 #define BRINDLE_TESTS_SUPPORT_TEMP_TREE_H_
 
 #include <string>
+#include <vector>
 
 namespace brindle::test {
 
@@ -38,6 +39,9 @@ class TempTree {
 
   // The file's bytes, or "<none>" when it cannot be read.
   std::string Read(const std::string& relative) const;
+  // The names in a directory ("" the tree itself), dot-files included, in
+  // byte order: what a test sees left behind there.
+  std::vector<std::string> Names(const std::string& relative = "") const;
 
  private:
   std::string path_;

@@ -13,6 +13,8 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md BRINDLE_DATE LIMIT_COUNT 1
      REGEX "^## [^ ]+ \\([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\\)$")
 string(REGEX REPLACE "^## [^ ]+ \\((.*)\\)$" "\\1" BRINDLE_DATE "${BRINDLE_DATE}")
 
+# A placeholder address (the project has none of its own): whoever builds
+# packages to hand out sets theirs here.
 set(BRINDLE_MAINTAINER "Brindle maintainers <brindle@example.org>"
     CACHE STRING "Maintainer named in the packages")
 set(BRINDLE_SUMMARY "count lines, comments and statements of C and C++ source trees")

@@ -1,8 +1,10 @@
 # The program is built as one library per folder of src/, each linking only
 # the layers below it: platform at the bottom, metrics and counting on it,
-# options, and the driver, walk and channels (src/brindle) at the top; beside
-# them the report reader (src/report, on metrics), and brindle-map's and
-# brindle-diff's layers on it (src/map, src/diff).
+# options, the walk's rules (src/walk), and the driver, walk and channels
+# (src/brindle) at the top; beside them the report reader (src/report, on
+# metrics), the change between two reports and the companions' helper on it
+# (src/change, src/companion), brindle-map's and brindle-diff's layers on
+# those (src/map, src/diff), and brindle-history's (src/history) on the walk.
 #
 # Headers are included as "<folder>/<name>.h". Each library publishes its
 # folder through an include directory of its own that holds nothing else

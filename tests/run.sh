@@ -94,7 +94,7 @@ while [ ${#task_of[@]} -gt 0 ]; do
 done
 
 # One closing line over every preset's ctest summary, the skipped tests
-# apart (tests/tally.sh), e.g. "tests: 601 passed, 0 failed, 30 skipped".
+# apart (tests/tally.sh), e.g. "tests: 912 passed, 0 failed, 34 skipped".
 bash tests/tally.sh "$logs"/*.log
 if [ $failed -ne 0 ]; then
   echo "tests FAILED" >&2

@@ -1,8 +1,9 @@
 // The services Brindle needs from the operating system, one header for both
 // builds. Each concept has a file per platform (console-, log_file-,
 // directory-, source_file- and names-, each -posix.cc or -win32.cc), and so
-// have the whole files of the companion programs, behind whole_file.h; what
-// the files of one platform share is in descriptors-posix and paths-win32.
+// have the companion programs' inputs and whole files, behind input_file.h
+// and whole_file.h; what the files of one platform share is in
+// descriptors-posix and paths-win32.
 // Nothing else in the program knows which platform it runs on.
 #ifndef BRINDLE_PLATFORM_PLATFORM_H_
 #define BRINDLE_PLATFORM_PLATFORM_H_

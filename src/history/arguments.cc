@@ -17,7 +17,8 @@ const std::vector<companion::Option>& Options() {
        "write FILE instead of standard output; report writes the\n"
        "log's form then, with the four ratio columns"},
       {"--threads", "-j", "-j N", "a value",
-       "read and count with N threads (default: one per core)"},
+       "read and count with N threads, report with N processes\n"
+       "(default: one per core, up to 8 for report)"},
       {"--json", nullptr, "--json", nullptr, "the history as JSON (the default)"},
       {"--csv", nullptr, "--csv", nullptr,
        "the root and each top-level directory, a row per commit"},

@@ -6,6 +6,7 @@
 #include "metrics/report_format.h"
 #include "report/depth_first.h"
 #include "report/json_text.h"
+#include "report/page_template.h"
 
 namespace brindle::history {
 namespace {
@@ -225,32 +226,24 @@ void AppendHistoryPageData(std::string& out, std::string_view title,
 void AppendHistoryPage(std::string& out, std::string_view title,
                        const std::vector<CommitInfo>& commits, const std::vector<CommitMark>& marks,
                        const SeriesTree& series) {
-  std::string_view rest = kHistoryPageHtml;
-  // Appends the page up to `marker` and passes over it.
-  const auto upTo = [&](std::string_view marker) {
-    const size_t at = rest.find(marker);
-    if (at == std::string_view::npos) return false;
-    out.append(rest.substr(0, at));
-    rest.remove_prefix(at + marker.size());
-    return true;
-  };
-  if (upTo("<!-- brindle-history:styles -->")) {
+  report::PageTemplate page(kHistoryPageHtml, out);
+  if (page.UpTo("<!-- brindle-history:styles -->")) {
     out += "<style>\n";
     for (size_t k = 0; k < kHistoryPageStylesCount; ++k) out.append(*kHistoryPageStyles[k]);
     out += "</style>";
   }
-  if (upTo("<!-- brindle-history:data -->")) {
+  if (page.UpTo("<!-- brindle-history:data -->")) {
     out += "<script id=\"brindle-history\" type=\"application/json\">";
     AppendHistoryPageData(out, title, commits, marks, series);
     out += "</script>";
   }
-  if (upTo("<!-- brindle-history:scripts -->")) {
+  if (page.UpTo("<!-- brindle-history:scripts -->")) {
     out += "<script>\n";
     for (size_t k = 0; k < kHistoryPageScriptsCount; ++k)
       out.append(*kHistoryPageScripts[k]).append("\n");
     out += "</script>";
   }
-  out.append(rest);
+  page.Finish();
 }
 
 std::string RepositoryTitle(std::string_view path) {

@@ -6,6 +6,7 @@
 #include "metrics/report_format.h"
 #include "report/depth_first.h"
 #include "report/json_text.h"
+#include "report/page_template.h"
 
 namespace brindle::map {
 
@@ -160,29 +161,21 @@ void WritePage(const Tree& tree, std::string_view source, std::string& out, cons
     for (const change::DiffNode& node : base.Union->Nodes) room += node.Name.size() * 6 + 160;
   }
   out.reserve(out.size() + room);
-  std::string_view rest = kPageHtml;
-  // Appends the template up to `marker` and passes over it; the unit test
-  // checks that each marker is there once, in this order.
-  const auto upTo = [&](std::string_view marker) {
-    const size_t at = rest.find(marker);
-    if (at == std::string_view::npos) return false;
-    out.append(rest.substr(0, at));
-    rest.remove_prefix(at + marker.size());
-    return true;
-  };
-  if (upTo("<!-- brindle-map:styles -->"))
+  // The unit test checks that each marker is there once, in this order.
+  report::PageTemplate page(kPageHtml, out);
+  if (page.UpTo("<!-- brindle-map:styles -->"))
     out.append("<style>\n").append(kPageCss).append("</style>");
-  if (upTo("<!-- brindle-map:data -->")) {
+  if (page.UpTo("<!-- brindle-map:data -->")) {
     out += "<script id=\"brindle-data\" type=\"application/json\">";
     AppendPageData(tree, source, out, base, home);
     out += "</script>";
   }
-  if (upTo("<!-- brindle-map:scripts -->")) {
+  if (page.UpTo("<!-- brindle-map:scripts -->")) {
     out += "<script>\n";
     for (size_t k = 0; k < kPageScriptCount; ++k) out.append(*kPageScripts[k]).append("\n");
     out += "</script>";
   }
-  out.append(rest);
+  page.Finish();
 }
 
 }  // namespace brindle::map

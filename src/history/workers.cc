@@ -1,5 +1,6 @@
 #include "history/workers.h"
 
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,15 @@ void Workers::Run(const std::function<void(git_repository*)>& work) {
     git_repository_free(repo);
   };
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < threads_; ++i) threads.emplace_back(body);
+  for (size_t i = 1; i < threads_; ++i) {
+    // The work is shared out as it is taken, so the threads that did start,
+    // this one at least, do all of it when the system will start no more.
+    try {
+      threads.emplace_back(body);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   body();
   for (std::thread& thread : threads) thread.join();
   if (failure_) throw *failure_;

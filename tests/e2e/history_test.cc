@@ -336,20 +336,30 @@ TEST(History, ReportOutOfMemory) {
 }
 
 // Threads that cannot be started (here for want of address space for their
-// stacks) leave the counting to those that can: the same report, not an abort.
-TEST(History, ReportWithThreadsThatCannotStart) {
+// stacks) leave the counting to those that can: the same output, not an abort.
+TEST(History, ThreadsThatCannotStart) {
   SKIP_WITHOUT_HISTORY();
 #ifdef BRINDLE_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
 #endif
   TempTree tree;
   MakeDoublingRepository(tree, 3);
-  const RunResult plain = RunHistory(tree.path(), {"-C", "r.git", "report", "-j", "1"});
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  const RunResult r = RunHistoryLimited(tree.path(), 60000, {"-C", "r.git", "report", "-j", "64"});
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, plain.out);
+  // The report, and the history, which reads its trees and blobs on threads.
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"report"}, std::vector<std::string>{"--json"}}) {
+    std::vector<std::string> args = {"-C", "r.git"};
+    args.insert(args.end(), mode.begin(), mode.end());
+    std::vector<std::string> one = args;
+    one.insert(one.end(), {"-j", "1"});
+    std::vector<std::string> many = args;
+    many.insert(many.end(), {"-j", "64"});
+    const RunResult plain = RunHistory(tree.path(), one);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const RunResult r = RunHistoryLimited(tree.path(), 60000, many);
+    EXPECT_EQ(r.err, "") << mode.front();
+    EXPECT_EQ(r.status, 0) << mode.front();
+    EXPECT_EQ(r.out, plain.out) << mode.front();
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
   ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
   times.Done("trees");
   progress.StartPhase(2);
-  CountBlobs(workers, table.BlobsInWalkOrder(), options.Order, counts);
+  CountBlobs(workers, repo, table.BlobsInWalkOrder(), options.Order, progress);
   times.Done("blobs");
   if (std::getenv("BRINDLE_HISTORY_TIMES") != nullptr)
     std::fprintf(stderr, "%zu commits, %zu trees, %zu blobs\n", commits.size(), table.TreeCount(),

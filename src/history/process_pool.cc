@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -18,12 +19,9 @@
 namespace brindle::history {
 namespace {
 
-// The most blobs the shared pages hold, reserved, not touched: a tree
-// with more has the rest counted by this process when the walk is done.
-constexpr size_t kCapacity = size_t{1} << 20;
 // Set in `published` when no more blobs come.
 constexpr uint32_t kClosed = uint32_t{1} << 31;
-static_assert(kCapacity < kClosed, "a count and the closed bit share one word");
+static_assert(ProcessPool::kCapacity < kClosed, "a count and the closed bit share one word");
 
 struct Slot {
   git_oid id;
@@ -54,23 +52,27 @@ struct ProcessPool::Shared {
   std::atomic<uint32_t> waiting;    // helpers asleep on `published`
   std::atomic<bool> abandon;
 
-  // kCapacity of them, after the words above.
+  // The pool's capacity of them, after the words above.
   Slot* Slots() { return reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + sizeof(Shared)); }
 
-  // Takes and counts blobs until none is left, or the pool is abandoned.
-  void Work(const Count& count) {
+  // Takes and counts blobs, `run` at a time, until none is left or the
+  // pool is abandoned.
+  void Work(const Count& count, size_t run) {
     while (!abandon.load()) {
-      const size_t i = next.fetch_add(1);
-      for (;;) {
-        const uint32_t word = published.load();
-        if (i < (word & ~kClosed)) break;
-        if (word & kClosed) return;
-        waiting.fetch_add(1);
-        Wait(published, word);
-        waiting.fetch_sub(1);
+      const size_t first = next.fetch_add(run);
+      for (size_t i = first; i < first + run; ++i) {
+        if (i > first && abandon.load()) return;
+        for (;;) {
+          const uint32_t word = published.load();
+          if (i < (word & ~kClosed)) break;
+          if (word & kClosed) return;
+          waiting.fetch_add(1);
+          Wait(published, word);
+          waiting.fetch_sub(1);
+        }
+        Slot& slot = Slots()[i];
+        if (count(slot.id, slot.counts)) slot.done.store(true, std::memory_order_release);
       }
-      Slot& slot = Slots()[i];
-      if (count(slot.id, slot.counts)) slot.done.store(true, std::memory_order_release);
     }
   }
 };
@@ -81,14 +83,16 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free &&
                   std::atomic<bool>::is_always_lock_free,
               "the shared words are plain, lock-free memory");
 
-ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count)) {
-  if (processes < 2) return;
-  const size_t bytes = sizeof(Shared) + kCapacity * sizeof(Slot);
+ProcessPool::ProcessPool(size_t processes, Count count, size_t capacity, size_t run)
+    : count_(std::move(count)), run_(run < 1 ? 1 : run) {
+  capacity = std::min(capacity, kCapacity);
+  if (processes < 2 || capacity == 0) return;
+  const size_t bytes = sizeof(Shared) + capacity * sizeof(Slot);
   void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                      MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (pages == MAP_FAILED) return;  // this process counts every blob
   shared_ = new (pages) Shared{};
-  capacity_ = kCapacity;
+  capacity_ = capacity;
   // Every helper holds the writing end of `done` until it has counted its
   // last blob, and the system closes it for one that dies: the end of file
   // there tells that the slots are final, without waiting for the helpers
@@ -123,7 +127,7 @@ ProcessPool::ProcessPool(size_t processes, Count count) : count_(std::move(count
   // it has to say is in the shared slots. The first one reaps the others.
   int status = 0;
   try {
-    shared_->Work(count_);
+    shared_->Work(count_, run_);
   } catch (...) {
     status = 1;
   }
@@ -158,13 +162,17 @@ std::vector<PoolResult> ProcessPool::Finish() {
   return results;
 }
 
+size_t ProcessPool::Taken() const {
+  return shared_ ? std::min(shared_->next.load(std::memory_order_relaxed), added_) : 0;
+}
+
 void ProcessPool::Stop(bool abandon) {
   if (!shared_ || stopped_) return;
   stopped_ = true;
   if (abandon) shared_->abandon.store(true);
   shared_->published.fetch_or(kClosed);
   WakeAll(shared_->published);
-  if (!abandon) shared_->Work(count_);
+  if (!abandon) shared_->Work(count_, run_);
   if (done_ >= 0) {
     for (;;) {
       char byte;

@@ -26,9 +26,15 @@ class ProcessPool {
   // Returns false where the blob cannot be read.
   using Count = std::function<bool(const git_oid&, Counters&)>;
 
+  // The most blobs the shared pages hold unless told: reserved, not
+  // touched. The blobs added beyond are left to the caller.
+  static constexpr size_t kCapacity = size_t{1} << 20;
+
   // Starts up to `processes - 1` helpers, forked now: create it while this
-  // process runs one thread, with `count` ready to serve them.
-  ProcessPool(size_t processes, Count count);
+  // process runs one thread, with `count` ready to serve them. Each process
+  // takes `run` neighbours at a time, which keeps what it reads close
+  // together in the pack.
+  ProcessPool(size_t processes, Count count, size_t capacity = kCapacity, size_t run = 1);
   // Helpers still at work (the walk ended in trouble) stop at their blob;
   // the first helper is reaped, which reaps the others.
   ~ProcessPool();
@@ -44,6 +50,10 @@ class ProcessPool {
   // counts it itself and reports why it could not.
   std::vector<PoolResult> Finish();
 
+  // About how many blobs the processes have taken so far, for a progress
+  // line; callable from `count` in this process.
+  size_t Taken() const;
+
   struct Shared;  // the pages the processes share
 
  private:
@@ -52,6 +62,7 @@ class ProcessPool {
   Count count_;
   Shared* shared_ = nullptr;
   size_t capacity_ = 0;
+  size_t run_ = 1;
   size_t added_ = 0;
   int helper_ = 0;  // the process id of the first helper
   int done_ = -1;   // the reading end of the pipe the helpers close when done

@@ -35,41 +35,63 @@ void ExpectNoChildren() {
 }
 
 // Every blob comes back with its own counters, whichever process counted
-// it; with one process the pool counts nothing and leaves it all to the
-// caller. A blob that cannot be read, or whose helper dies on it, is left
-// not done, and the rest are still counted.
+// it, taken one or a run at a time; with one process the pool counts
+// nothing and leaves it all to the caller, as it leaves the blobs beyond
+// its capacity. A blob that cannot be read, or whose helper dies on it, is
+// left not done, and the rest are still counted.
 TEST_F(ProcessPoolTest, CountsEachBlobOnceOrLeavesItToTheCaller) {
   const pid_t parent = getpid();
+  constexpr size_t kAll = ProcessPool::kCapacity;
   const struct {
     size_t processes;
     size_t blobs;
     size_t unreadable;  // a blob count returns false for (none: blobs)
     size_t fatal;       // a blob whose helper is killed (none: blobs)
+    size_t run = 1;
+    size_t capacity = kAll;
   } cases[] = {
-      {1, 40, 40, 40},    {2, 0, 0, 0},      {2, 1, 1, 1},       {2, 300, 300, 300},
-      {5, 300, 300, 300}, {5, 300, 17, 300}, {3, 300, 300, 120}, {16, 3, 3, 3},
+      {1, 40, 40, 40},
+      {2, 0, 0, 0},
+      {2, 1, 1, 1},
+      {2, 300, 300, 300},
+      {5, 300, 300, 300},
+      {5, 300, 17, 300},
+      {3, 300, 300, 120},
+      {16, 3, 3, 3},
+      {4, 300, 300, 300, 64},
+      {4, 300, 70, 130, 64},
+      {3, 7, 7, 7, 64},
+      {4, 300, 300, 300, 8, 250},
+      {4, 300, 300, 300, 1, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.processes << " processes, " << c.blobs << " blobs");
+    SCOPED_TRACE(testing::Message() << c.processes << " processes, " << c.blobs << " blobs, runs of "
+                                    << c.run << ", room for " << c.capacity);
     std::vector<PoolResult> results;
     {
-      ProcessPool pool(c.processes, [&](const git_oid& id, Counters& out) {
-        const size_t n = Number(id);
-        if (n == c.fatal && getpid() != parent) kill(getpid(), SIGKILL);
-        if (n == c.unreadable) return false;
-        usleep(100);  // long enough to be still at it when the others are done
-        out.TotalLines = static_cast<int64_t>(n) + 1;
-        out.CodeChars = 7;
-        return true;
-      });
+      ProcessPool pool(
+          c.processes,
+          [&](const git_oid& id, Counters& out) {
+            const size_t n = Number(id);
+            if (n == c.fatal && getpid() != parent) kill(getpid(), SIGKILL);
+            if (n == c.unreadable) return false;
+            usleep(100);  // long enough to be still at it when the others are done
+            out.TotalLines = static_cast<int64_t>(n) + 1;
+            out.CodeChars = 7;
+            return true;
+          },
+          c.capacity, c.run);
       for (size_t i = 0; i < c.blobs; ++i) EXPECT_EQ(pool.Add(Id(i)), i);
       results = pool.Finish();
+      EXPECT_LE(pool.Taken(), c.blobs);
     }
     ASSERT_EQ(results.size(), c.blobs);
     for (size_t i = 0; i < c.blobs; ++i) {
-      const bool expected = c.processes > 1 && i != c.unreadable && i != c.fatal;
-      // The parent counts a killed helper's blob itself when it takes it.
-      if (i == c.fatal && results[i].done) continue;
+      // A killed helper leaves the rest of its run too, unless the parent
+      // takes the blob that kills helpers and counts it itself.
+      const bool lost = c.fatal < c.blobs && i >= c.fatal && i / c.run == c.fatal / c.run;
+      const bool expected = c.processes > 1 && i != c.unreadable && !lost && i < c.capacity;
+      if (lost && results[i].done) continue;
       EXPECT_EQ(results[i].done, expected) << "blob " << i;
       if (results[i].done) {
         EXPECT_EQ(results[i].counts.TotalLines, static_cast<int64_t>(i) + 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/platform.h"
 
@@ -52,21 +53,34 @@ std::string ProgressLine(const ProgressCounts& counts, double phaseSeconds) {
 }
 
 Progress::Progress(bool shown) : shown_(shown), phaseStart_(std::chrono::steady_clock::now()) {
-  if (!shown_) return;
-  ticker_ = std::thread([this] {
-    std::unique_lock<std::mutex> hold(lock_);
-    while (!wake_.wait_for(hold, kRedraw, [this] { return done_; })) Draw();
-  });
+  Resume();
 }
 
-Progress::~Progress() {
-  if (!shown_) return;
+void Progress::Resume() {
+  if (!shown_ || ticker_.joinable()) return;
+  done_ = false;
+  try {
+    ticker_ = std::thread([this] {
+      std::unique_lock<std::mutex> hold(lock_);
+      while (!wake_.wait_for(hold, kRedraw, [this] { return done_; })) Draw();
+    });
+  } catch (const std::system_error&) {
+  }
+}
+
+void Progress::Suspend() {
+  if (!ticker_.joinable()) return;
   {
     std::lock_guard<std::mutex> hold(lock_);
     done_ = true;
   }
   wake_.notify_all();
   ticker_.join();
+}
+
+Progress::~Progress() {
+  if (!shown_) return;
+  Suspend();
   const std::string clear = "\r" + std::string(lastWidth_, ' ') + "\r";
   WriteStderr(clear.data(), clear.size());
 }

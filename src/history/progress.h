@@ -34,6 +34,11 @@ class Progress {
 
   ProgressCounts& Counts() { return counts_; }
   void StartPhase(int phase);
+  // Stops the thread that redraws the line, and starts it again: a process
+  // forks helpers while it runs one thread. Where the system will start no
+  // thread, the line is not drawn.
+  void Suspend();
+  void Resume();
 
  private:
   void Draw();

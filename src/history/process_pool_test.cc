@@ -50,23 +50,15 @@ TEST_F(ProcessPoolTest, CountsEachBlobOnceOrLeavesItToTheCaller) {
     size_t run = 1;
     size_t capacity = kAll;
   } cases[] = {
-      {1, 40, 40, 40},
-      {2, 0, 0, 0},
-      {2, 1, 1, 1},
-      {2, 300, 300, 300},
-      {5, 300, 300, 300},
-      {5, 300, 17, 300},
-      {3, 300, 300, 120},
-      {16, 3, 3, 3},
-      {4, 300, 300, 300, 64},
-      {4, 300, 70, 130, 64},
-      {3, 7, 7, 7, 64},
-      {4, 300, 300, 300, 8, 250},
+      {1, 40, 40, 40},          {2, 0, 0, 0},       {2, 1, 1, 1},
+      {2, 300, 300, 300},       {5, 300, 300, 300}, {5, 300, 17, 300},
+      {3, 300, 300, 120},       {16, 3, 3, 3},      {4, 300, 300, 300, 64},
+      {4, 300, 70, 130, 64},    {3, 7, 7, 7, 64},   {4, 300, 300, 300, 8, 250},
       {4, 300, 300, 300, 1, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.processes << " processes, " << c.blobs << " blobs, runs of "
-                                    << c.run << ", room for " << c.capacity);
+    SCOPED_TRACE(testing::Message() << c.processes << " processes, " << c.blobs
+                                    << " blobs, runs of " << c.run << ", room for " << c.capacity);
     std::vector<PoolResult> results;
     {
       ProcessPool pool(

@@ -78,63 +78,142 @@ Shape MakeShape(const std::vector<const std::string*>& files,
   return shape;
 }
 
-}  // namespace
+// What a worker keeps of the last tree it read under a name: most trees
+// differ from the one they replaced in an entry or two, and what did not
+// change is taken from it instead of being looked up again.
+struct RecentEntry {
+  const std::string* Name = nullptr;
+  git_oid Id{};
+  git_filemode_t Mode = GIT_FILEMODE_UNREADABLE;
+  bool SourceKnown = false;  // whether a pattern takes the name is known
+  bool Source = false;
+  bool HasBlob = false;  // a file counted in the tree, numbered
+  uint32_t Blob = 0;
+  TreeInfo* Tree = nullptr;  // a walked directory's tree
+};
+// A tree to read, with its name in its parent (none for a root), under
+// which a worker finds the tree it read there last.
+struct Queued {
+  TreeInfo* tree;
+  const std::string* name;
+};
 
-std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
-                                LocalTable& table, const std::vector<std::string>& patterns) {
+struct RecentTree {
+  std::vector<RecentEntry> Entries;       // the tree's files and directories
+  std::vector<const std::string*> Files;  // the source files, in its order
+  std::vector<const std::string*> Dirs;
+  const Shape* Names = nullptr;
+};
+
+// The entry named `name` of the recent tree, looked for where the last one
+// matched and just after, so that an entry added or removed costs nothing
+// more; `next` moves past it. Both trees are sorted, so the lists are
+// walked side by side, and a miss only costs the lookups.
+const RecentEntry* Match(const std::vector<RecentEntry>& recent, size_t& next,
+                         std::string_view name) {
+  for (size_t at = next; at < recent.size() && at < next + 2; ++at) {
+    if (*recent[at].Name == name) {
+      next = at + 1;
+      return &recent[at];
+    }
+  }
+  return nullptr;
+}
+
+// Fills one tree's entries from the git tree `tree`, interning its blobs
+// and sub-trees; returns the sub-trees seen for the first time, in order. `repo`
+// reads the targets of links; `recent` is the last tree read under the
+// same name, and becomes this one.
+std::vector<Queued> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
+                             LocalTable& table, const std::vector<std::string>& patterns,
+                             RecentTree& recent) {
   // The tree's source files and directories in its own order, and the key
   // of its shape: their names, each ended by a NUL, which no name holds.
   std::vector<const git_tree_entry*> fileEntries;
   std::vector<const std::string*> files;
+  std::vector<const RecentEntry*> fileWas;  // the same entry in the recent tree
+  std::vector<size_t> fileNow;              // its place in `now`
   std::vector<const git_tree_entry*> dirEntries;
   std::vector<const std::string*> dirs;
-  std::string key;
+  std::vector<const RecentEntry*> dirWas;
+  std::vector<size_t> dirNow;
+  RecentTree now;
   const size_t count = git_tree_entrycount(tree);
+  now.Entries.reserve(count);
+  size_t next = 0;
   for (size_t i = 0; i < count; ++i) {
     const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
     const std::string_view name = git_tree_entry_name(entry);
     if (name.size() > kLongestName) continue;  // not in a checkout
-    bool source = false;
-    switch (git_tree_entry_filemode(entry)) {
-      case GIT_FILEMODE_TREE:
-      case GIT_FILEMODE_COMMIT:
-        dirEntries.push_back(entry);
-        dirs.push_back(table.InternName(name));
-        break;
-      case GIT_FILEMODE_BLOB:
-      case GIT_FILEMODE_BLOB_EXECUTABLE:
-      case GIT_FILEMODE_LINK: {
-        // A link is listed where it leads to a file, which each commit's
-        // tree decides.
-        const std::string* kept = table.InternName(name, patterns, source);
-        if (!source) break;
-        fileEntries.push_back(entry);
-        files.push_back(kept);
-        key += name;
-        key += '\0';
-        break;
+    const git_filemode_t mode = git_tree_entry_filemode(entry);
+    const bool dir = mode == GIT_FILEMODE_TREE || mode == GIT_FILEMODE_COMMIT;
+    const bool file = mode == GIT_FILEMODE_BLOB || mode == GIT_FILEMODE_BLOB_EXECUTABLE ||
+                      mode == GIT_FILEMODE_LINK;
+    if (!dir && !file) continue;
+    const RecentEntry* was = Match(recent.Entries, next, name);
+    RecentEntry kept;
+    kept.Id = *git_tree_entry_id(entry);
+    kept.Mode = mode;
+    if (dir) {
+      kept.Name = was ? was->Name : table.InternName(name);
+      kept.SourceKnown = was && was->SourceKnown;
+      kept.Source = was && was->Source;
+      dirEntries.push_back(entry);
+      dirs.push_back(kept.Name);
+      dirWas.push_back(was);
+      dirNow.push_back(now.Entries.size());
+    } else {
+      // A link is listed where it leads to a file, which each commit's
+      // tree decides.
+      if (was && was->SourceKnown) {
+        kept.Name = was->Name;
+        kept.Source = was->Source;
+      } else {
+        kept.Name = table.InternName(name, patterns, kept.Source);
       }
-      default:
-        break;
+      kept.SourceKnown = true;
+      if (kept.Source) {
+        fileEntries.push_back(entry);
+        files.push_back(kept.Name);
+        fileWas.push_back(was);
+        fileNow.push_back(now.Entries.size());
+      }
     }
+    now.Entries.push_back(kept);
   }
-  key += '/';  // no name holds one either: the files end here
-  for (const std::string* name : dirs) {
-    key += *name;
-    key += '\0';
+  // The same names as the recent tree's: the same shape, without its key.
+  if (recent.Names != nullptr && files == recent.Files && dirs == recent.Dirs) {
+    info.Names = recent.Names;
+  } else {
+    std::string key;
+    for (const std::string* name : files) {
+      key += *name;
+      key += '\0';
+    }
+    key += '/';  // no name holds one either: the files end here
+    for (const std::string* name : dirs) {
+      key += *name;
+      key += '\0';
+    }
+    info.Names = table.InternShape(key, [&] { return MakeShape(files, dirs, table, patterns); });
   }
-  info.Names = table.InternShape(key, [&] { return MakeShape(files, dirs, table, patterns); });
-  std::vector<TreeInfo*> fresh;
+  std::vector<Queued> fresh;
   info.Files.reserve(info.Names->FileFrom.size());
   for (uint32_t at : info.Names->FileFrom) {
     const git_tree_entry* entry = fileEntries[at];
+    const git_oid& id = *git_tree_entry_id(entry);
     if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK) {
       uint32_t number = 0;
-      ReadLinkTarget(repo, *git_tree_entry_id(entry), *table.MakeLink(number));
+      ReadLinkTarget(repo, id, *table.MakeLink(number));
       info.Files.push_back(number);
-    } else {
-      info.Files.push_back(table.InternBlob(*git_tree_entry_id(entry)));
+      continue;
     }
+    const RecentEntry* was = fileWas[at];
+    const bool same = was && was->HasBlob && git_oid_equal(&was->Id, &id);
+    const uint32_t number = same ? was->Blob : table.InternBlob(id);
+    info.Files.push_back(number);
+    now.Entries[fileNow[at]].Blob = number;
+    now.Entries[fileNow[at]].HasBlob = true;
   }
   info.Subdirs.reserve(info.Names->DirFrom.size());
   for (uint32_t at : info.Names->DirFrom) {
@@ -142,14 +221,27 @@ std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, Tree
     TreeInfo* subdir = nullptr;
     // A submodule checks out as an empty directory: no tree below it.
     if (git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE) {
-      bool made = false;
-      subdir = table.InternTree(*git_tree_entry_id(entry), made);
-      if (made) fresh.push_back(subdir);
+      const git_oid& id = *git_tree_entry_id(entry);
+      const RecentEntry* was = dirWas[at];
+      if (was && was->Tree != nullptr && git_oid_equal(&was->Id, &id)) {
+        subdir = was->Tree;
+      } else {
+        bool made = false;
+        subdir = table.InternTree(id, made);
+        if (made) fresh.push_back({subdir, now.Entries[dirNow[at]].Name});
+      }
     }
     info.Subdirs.push_back(subdir);
+    now.Entries[dirNow[at]].Tree = subdir;
   }
+  now.Files = std::move(files);
+  now.Dirs = std::move(dirs);
+  now.Names = info.Names;
+  recent = std::move(now);
   return fresh;
 }
+
+}  // namespace
 
 void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTable& table,
                const std::vector<std::string>& patterns, ProgressCounts& progress) {
@@ -157,12 +249,14 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
   std::condition_variable ready;
   // Taken from the back: each worker goes depth first from the newest root,
   // the order in which git wrote the trees into the pack.
-  std::vector<TreeInfo*> queue(roots.rbegin(), roots.rend());
+  std::vector<Queued> queue;
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) queue.push_back({*root, nullptr});
   size_t pending = queue.size();  // queued or being read
   workers.Run([&](git_repository* repo) {
     LocalTable local(table);
+    std::unordered_map<const std::string*, RecentTree> recent;
     for (;;) {
-      TreeInfo* info = nullptr;
+      Queued job{};
       {
         std::unique_lock<std::mutex> hold(lock);
         // Timed, so a worker stopped by a failure elsewhere never sleeps on.
@@ -174,10 +268,11 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
           ready.notify_all();
           return;
         }
-        info = queue.back();
+        job = queue.back();
         queue.pop_back();
       }
-      std::vector<TreeInfo*> fresh;
+      TreeInfo* info = job.tree;
+      std::vector<Queued> fresh;
       git_tree* tree = nullptr;
       const int rc = git_tree_lookup(&tree, repo, &info->Id);
       try {
@@ -186,7 +281,7 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
         } else if (rc < 0) {
           ThrowReadFailure(rc, info->Id, "", "the history");
         } else {
-          fresh = FillTree(repo, tree, *info, local, patterns);
+          fresh = FillTree(repo, tree, *info, local, patterns, recent[job.name]);
           git_tree_free(tree);
         }
       } catch (Trouble& error) {

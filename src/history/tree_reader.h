@@ -15,12 +15,6 @@
 
 namespace brindle::history {
 
-// Fills one tree's entries from the git tree `tree`, interning its blobs and
-// sub-trees; returns the sub-trees seen for the first time. `repo` reads the
-// targets of links.
-std::vector<TreeInfo*> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
-                                LocalTable& table, const std::vector<std::string>& patterns);
-
 // Reads the trees of `roots` (the commits' root trees, newest first) and
 // everything below them. A tree the repository lacks is marked Missing.
 void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTable& table,

@@ -226,6 +226,52 @@ TEST(HistoryJson, SeriesAreTheReportsRows) {
   }
 }
 
+// The same names with other kinds from commit to commit: a file that
+// becomes a link with the same bytes and back, a directory that becomes a
+// file and comes back as the same tree, a file that becomes a directory.
+// Each tree is read against the one it replaced, so what a name held
+// before must never stand for what it holds now: the series are still the
+// reports' rows.
+TEST(HistoryJson, NamesThatChangeKind) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  tree.MakeDir("repo");
+  SHELL(tree, tree.At("repo"), R"sh(
+set -e
+at() { GIT_AUTHOR_DATE="2026-12-$1T12:00:00Z" GIT_COMMITTER_DATE="2026-12-$1T12:00:00Z" git commit -qm "$2"; }
+git init -q -b main
+mkdir -p d/sub e
+printf 'a;\n' > d/a.c; printf 'x.c' > d/l.c; printf 'x;\ny;\n' > d/x.c; printf 's;\n' > d/sub/s.c
+printf 'e;\n' > e/m.c
+git add -A; at 01 'files'
+rm d/l.c; ln -s x.c d/l.c; rm -r d/sub; printf 'sub;\n' > d/sub
+rm e/m.c; mkdir e/m.c; printf 'inner;\n' > e/m.c/i.c; printf 'e2;\n' > e/n.c
+git add -A; at 02 'kinds change'
+rm d/l.c; printf 'x.c' > d/l.c; rm d/sub; mkdir d/sub; printf 's;\n' > d/sub/s.c
+rm -r e/m.c; printf 'e;\n' > e/m.c
+git add -A; at 03 'and back'
+printf 'b;\n' > d/b.c; git add -A; at 04 'one more'
+)sh");
+  const RunResult csv = RunHistory(tree.At("repo"), {"--csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto rows = CsvRows(csv.out);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.front());
+    ASSERT_EQ(row.size(), 4u + 3 * 7);
+    const RunResult report = RunHistory(tree.At("repo"), {"report", row.front()});
+    ASSERT_EQ(report.status, 0);
+    const char* const labels[] = {":. (", ":d (", ":e ("};
+    for (size_t d = 0; d < 3; ++d) {
+      const std::vector<std::string> series(row.begin() + 4 + 7 * d, row.begin() + 11 + 7 * d);
+      std::vector<std::string> rowOf = ReportRow(report.out, labels[d]);
+      ASSERT_FALSE(rowOf.empty()) << labels[d];
+      rowOf.erase(rowOf.begin());  // the count of members in brackets
+      EXPECT_EQ(series, rowOf) << labels[d];
+    }
+  }
+}
+
 TEST(HistoryJson, Ranges) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;

@@ -81,7 +81,7 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
   if (std::getenv("BRINDLE_HISTORY_TIMES") != nullptr)
     std::fprintf(stderr, "%zu commits, %zu trees, %zu blobs\n", commits.size(), table.TreeCount(),
                  table.BlobCount());
-  RollUpTrees(table, table.Trees());
+  RollUpTrees(table, table.Trees(), workers);
 
   progress.StartPhase(3);
   Odb odb;

@@ -29,9 +29,7 @@ SeriesTree::SeriesTree() {
 }
 
 int32_t SeriesTree::Child(int32_t parent, NodeKind kind, const std::string& name) {
-  std::string key(1, kind == NodeKind::Directory ? 'd' : 'm');
-  key += name;
-  auto [it, made] = index_[static_cast<size_t>(parent)].try_emplace(std::move(key), 0);
+  auto [it, made] = index_[static_cast<size_t>(parent)].try_emplace(Key(kind, name), 0);
   if (made) {
     it->second = static_cast<int32_t>(nodes_.size());
     SeriesNode node;
@@ -58,12 +56,15 @@ void SeriesTree::Set(int32_t node, uint32_t index, const Counters* counts) {
   runs.push_back(run);
 }
 
-void SeriesTree::Absent(int32_t parent, NodeKind kind, const std::string& name, uint32_t index) {
-  std::string key(1, kind == NodeKind::Directory ? 'd' : 'm');
-  key += name;
+int32_t SeriesTree::Find(int32_t parent, NodeKind kind, const std::string& name) const {
   const auto& children = index_[static_cast<size_t>(parent)];
-  auto it = children.find(key);
-  if (it != children.end()) Set(it->second, index, nullptr);
+  auto it = children.find(Key(kind, name));
+  return it == children.end() ? -1 : it->second;
+}
+
+void SeriesTree::Absent(int32_t parent, NodeKind kind, const std::string& name, uint32_t index) {
+  const int32_t node = Find(parent, kind, name);
+  if (node >= 0) Set(node, index, nullptr);
 }
 
 void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& counts) {
@@ -151,10 +152,7 @@ void SeriesTree::AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& c
       const TreeInfo* after = order >= 0 ? now[j] : nullptr;
       if (order <= 0) ++i;
       if (order >= 0) ++j;
-      std::string key = "d" + name;
-      const auto& children = index_[static_cast<size_t>(work.Node)];
-      auto found = children.find(key);
-      const int32_t node = found == children.end() ? -1 : found->second;
+      const int32_t node = Find(work.Node, NodeKind::Directory, name);
       if (node < 0 && after == nullptr) continue;
       if (before == after && (after == nullptr || !after->LinksBelow)) continue;
       stack.push_back({node, work.Node, &name, before, after, depth});

@@ -38,7 +38,8 @@ class SeriesTree {
   SeriesTree();
 
   // Commit number `index` (counted from 0, each once, in order), whose root
-  // tree is `root` (null: no tree). Only what differs from the commit before
+  // tree is `root` (null: no tree), all of whose names are those of one
+  // objects' table. Only what differs from the commit before
   // is gone into: a tree seen before, with no link below, is the same.
   void AddCommit(uint32_t index, const TreeInfo* root, CommitCounts& counts);
 
@@ -48,15 +49,21 @@ class SeriesTree {
   const std::vector<SeriesNode>& Nodes() const { return nodes_; }
 
  private:
-  // The child of `parent` of that kind and name, made on first use.
+  // A child's key: its name, as the objects' table keeps it once (so one
+  // name is one address), and its kind in the lowest bit.
+  static uintptr_t Key(report::NodeKind kind, const std::string& name) {
+    return reinterpret_cast<uintptr_t>(&name) | (kind == report::NodeKind::Module ? 1 : 0);
+  }
+  // The child of `parent` of that kind and name, made on first use; -1 for
+  // Find where there is none. `name` is the table's.
   int32_t Child(int32_t parent, report::NodeKind kind, const std::string& name);
+  int32_t Find(int32_t parent, report::NodeKind kind, const std::string& name) const;
   // The node's value from commit `index` on.
   void Set(int32_t node, uint32_t index, const Counters* counts);
   void Absent(int32_t parent, report::NodeKind kind, const std::string& name, uint32_t index);
 
   std::vector<SeriesNode> nodes_;
-  // Children by kind and name: the kind's letter, then the name.
-  std::vector<std::unordered_map<std::string, int32_t>> index_;
+  std::vector<std::unordered_map<uintptr_t, int32_t>> index_;
   const TreeInfo* before_ = nullptr;
   bool started_ = false;
 };

@@ -1,5 +1,8 @@
 #include "history/tree_rollup.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "history/blob_counts.h"
 
 namespace brindle::history {
@@ -12,6 +15,7 @@ struct Frame {
 
 // A tree's own files, counted when they depend on nothing else.
 void AddOwnFiles(ObjectTable& table, TreeInfo& tree) {
+  tree.MissingBelow = tree.Missing;
   for (uint32_t file : tree.Files) {
     if ((file & kLinkBit) != 0) {
       tree.LinksBelow = true;
@@ -40,7 +44,20 @@ std::string Joined(const std::vector<std::string>& dir, const std::string& name)
 
 }  // namespace
 
-void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees) {
+void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees, Workers& workers) {
+  // Most of the work, each file of each tree, needs no other tree: it is
+  // shared out first, and the trees then take their sub-trees' sums.
+  constexpr size_t kRun = 1024;
+  std::atomic<size_t> taken{0};
+  workers.Share([&] {
+    for (;;) {
+      const size_t first = taken.fetch_add(kRun);
+      if (first >= trees.size()) return;
+      const size_t last = std::min(trees.size(), first + kRun);
+      for (size_t i = first; i < last; ++i)
+        if (!trees[i]->Rolled) AddOwnFiles(table, *trees[i]);
+    }
+  });
   std::vector<TreeInfo*> stack;
   std::vector<size_t> next;
   for (TreeInfo* start : trees) {
@@ -58,8 +75,6 @@ void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees) {
         next.push_back(0);
         continue;
       }
-      tree.MissingBelow = tree.Missing;
-      AddOwnFiles(table, tree);
       for (const TreeInfo* subdir : tree.Subdirs) {
         if (subdir == nullptr) continue;
         tree.LinksBelow |= subdir->LinksBelow;

@@ -12,14 +12,16 @@
 
 #include "history/git_tree_walk.h"
 #include "history/object_table.h"
+#include "history/workers.h"
 #include "metrics/counters.h"
 
 namespace brindle::history {
 
 // Fills LinksBelow, MissingBelow and, where no link lies below, the
-// roll-up of every tree in `trees` once all are read. No recursion: a tree
-// may be thousands of levels deep.
-void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees);
+// roll-up of every tree in `trees` once all are read, each tree's own files
+// summed on the threads of `workers`. No recursion: a tree may be thousands
+// of levels deep.
+void RollUpTrees(ObjectTable& table, const std::vector<TreeInfo*>& trees, Workers& workers);
 
 struct Rollup {
   Counters Total;

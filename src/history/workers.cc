@@ -13,7 +13,7 @@ void Workers::Fail(Trouble error) {
 }
 
 void Workers::Run(const std::function<void(git_repository*)>& work) {
-  auto body = [&] {
+  Share([&] {
     git_repository* repo = nullptr;
     const int rc =
         git_repository_open_ext(&repo, gitDir_.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr);
@@ -23,12 +23,23 @@ void Workers::Run(const std::function<void(git_repository*)>& work) {
     }
     try {
       work(repo);
+    } catch (...) {
+      git_repository_free(repo);
+      throw;
+    }
+    git_repository_free(repo);
+  });
+}
+
+void Workers::Share(const std::function<void()>& work) {
+  auto body = [&] {
+    try {
+      work();
     } catch (Trouble& error) {
       Fail(std::move(error));
     } catch (const std::bad_alloc&) {
       Fail({"out of memory"});
     }
-    git_repository_free(repo);
   };
   std::vector<std::thread> threads;
   for (size_t i = 1; i < threads_; ++i) {

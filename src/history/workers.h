@@ -26,6 +26,8 @@ class Workers {
   // thrown by one stops the others at their next Stopped() and is thrown
   // again here.
   void Run(const std::function<void(git_repository*)>& work);
+  // Runs `work()` on every thread, for work that reads no repository.
+  void Share(const std::function<void()>& work);
 
   // Records a failure; the first one wins.
   void Fail(Trouble error);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "counting/counting.h"
-#include "history/process_pool.h"
 
 namespace brindle::history {
 namespace {
@@ -13,6 +12,11 @@ namespace {
 // Blobs a worker takes at once: enough that taking them costs nothing,
 // few enough that the workers end together.
 constexpr size_t kRun = 64;
+
+// The most blobs handed to the helpers; the shared pages are reserved,
+// and only those used are touched. A history with more has the rest
+// counted on threads.
+constexpr size_t kCapacity = ProcessPool::kCapacity;
 
 struct Odb {
   git_odb* odb = nullptr;
@@ -62,44 +66,60 @@ void CountBlob(git_odb* odb, BlobInfo& blob) {
   if (rc < 0) ThrowReadFailure(rc, blob.Id, "", "the history");
 }
 
+BlobCounter::BlobCounter(git_repository* repo, size_t processes, Progress& progress)
+    : progress_(progress) {
+  if (git_repository_odb(&odb_, repo) < 0)
+    throw Trouble{"cannot open the object database: " + GitReason()};
+  progress.Suspend();
+  try {
+    pool_.emplace(
+        processes,
+        [this](const git_oid& id, Counters& out) {
+          // In this process the line follows what all have taken.
+          if (forked_) progress_.Counts().BlobsDone = pool_->Taken();
+          return CountBytes(odb_, id, out) == 0;
+        },
+        kCapacity, kRun);
+  } catch (...) {
+    progress.Resume();
+    git_odb_free(odb_);
+    throw;
+  }
+  forked_ = true;
+  progress.Resume();
+}
+
+BlobCounter::~BlobCounter() {
+  pool_.reset();
+  git_odb_free(odb_);
+}
+
+void BlobCounter::Add(const BlobInfo& blob) { pool_->Add(blob.Id); }
+
+void BlobCounter::Finish(Workers& workers, const std::vector<BlobInfo*>& blobs) {
+  const std::vector<PoolResult> results = pool_->Finish();
+  std::vector<BlobInfo*> left;
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    if (i < results.size() && results[i].done) {
+      blobs[i]->Counts = results[i].counts;
+    } else {
+      left.push_back(blobs[i]);
+    }
+  }
+  ProgressCounts& counts = progress_.Counts();
+  counts.BlobsDone = blobs.size() - left.size();
+  CountOnThreads(workers, left, counts);
+}
+
 void CountBlobs(Workers& workers, git_repository* repo, std::vector<BlobInfo*> blobs,
                 BlobOrder order, Progress& progress) {
   if (order == BlobOrder::Id) {
     std::sort(blobs.begin(), blobs.end(),
               [](const BlobInfo* a, const BlobInfo* b) { return git_oid_cmp(&a->Id, &b->Id) < 0; });
   }
-  ProgressCounts& counts = progress.Counts();
-  Odb odb;
-  if (git_repository_odb(&odb.odb, repo) < 0)
-    throw Trouble{"cannot open the object database: " + GitReason()};
-  std::vector<PoolResult> results;
-  {
-    const ProcessPool* self = nullptr;
-    progress.Suspend();
-    ProcessPool pool(
-        workers.Threads(),
-        [&](const git_oid& id, Counters& out) {
-          // In this process the line follows what all have taken; in a
-          // helper it writes to the helper's own copy, which nobody reads.
-          if (self != nullptr) counts.BlobsDone = self->Taken();
-          return CountBytes(odb.odb, id, out) == 0;
-        },
-        blobs.size(), kRun);
-    self = &pool;
-    progress.Resume();
-    for (const BlobInfo* blob : blobs) pool.Add(blob->Id);
-    results = pool.Finish();
-  }
-  std::vector<BlobInfo*> left;
-  for (size_t i = 0; i < blobs.size(); ++i) {
-    if (results[i].done) {
-      blobs[i]->Counts = results[i].counts;
-    } else {
-      left.push_back(blobs[i]);
-    }
-  }
-  counts.BlobsDone = blobs.size() - left.size();
-  CountOnThreads(workers, left, counts);
+  BlobCounter counter(repo, workers.Threads(), progress);
+  for (const BlobInfo* blob : blobs) counter.Add(*blob);
+  counter.Finish(workers, blobs);
 }
 
 }  // namespace brindle::history

@@ -5,9 +5,12 @@
 
 #include <git2.h>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "history/object_table.h"
+#include "history/process_pool.h"
 #include "history/progress.h"
 #include "history/workers.h"
 
@@ -23,13 +26,37 @@ enum class BlobOrder {
 // Missing.
 void CountBlob(git_odb* odb, BlobInfo& blob);
 
-// Counts `blobs` (in the walk's order) in `order`, read through `repo`, by
-// as many processes as `workers` has threads: libgit2 serves the threads
-// of one process from one cache of each pack behind one lock, where they
-// queue. What the processes leave (a blob missing, a helper that failed,
-// no fork to be had) the threads count. Each takes a run of neighbours at
-// a time, so what one reads stays close in the pack. Call it while this
-// process runs no thread but `progress`'s.
+// Blobs counted by processes forked for them, while the trees are still
+// being read: libgit2 serves the threads of one process from one cache of
+// each pack behind one lock, where they queue. What the processes leave (a
+// blob missing, a helper that failed, no fork to be had) threads count.
+class BlobCounter {
+ public:
+  // Forks `processes - 1` helpers that read through `repo`: make it while
+  // this process runs no thread but `progress`'s.
+  BlobCounter(git_repository* repo, size_t processes, Progress& progress);
+  ~BlobCounter();
+  BlobCounter(const BlobCounter&) = delete;
+  BlobCounter& operator=(const BlobCounter&) = delete;
+
+  // Hands a blob to the helpers; one caller at a time.
+  void Add(const BlobInfo& blob);
+
+  // Every blob counted: `blobs`, the ones added in the order added, get
+  // their counts or are marked Missing, the rest counted on the threads of
+  // `workers`. Throws Trouble where a blob cannot be read.
+  void Finish(Workers& workers, const std::vector<BlobInfo*>& blobs);
+
+ private:
+  git_odb* odb_ = nullptr;
+  Progress& progress_;
+  std::optional<ProcessPool> pool_;
+  // Set in this process once the helpers are forked: they never see it.
+  bool forked_ = false;
+};
+
+// Counts `blobs` (in the walk's order) in `order`, in processes as
+// BlobCounter does, once every tree is read.
 void CountBlobs(Workers& workers, git_repository* repo, std::vector<BlobInfo*> blobs,
                 BlobOrder order, Progress& progress);
 

@@ -1,10 +1,12 @@
 #include "history/history.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "history/blob_counts.h"
 #include "history/csv_writer.h"
 #include "history/json_writer.h"
 #include "history/page_writer.h"
@@ -51,6 +53,10 @@ class PhaseTimes {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// Past about this many threads reading trees, libgit2's locks on the pack
+// they share make each one slower than the last (bench/README.md).
+constexpr size_t kTreeThreads = 4;
+
 struct Odb {
   git_odb* odb = nullptr;
   ~Odb() { git_odb_free(odb); }
@@ -71,12 +77,31 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
     roots[i] = table.InternTree(commits[i].TreeId, made);
     if (made) fresh.push_back(roots[i]);
   }
-  Workers workers(git_repository_path(repo), options.Threads > 0 ? options.Threads : UsableCores());
+  const size_t threads = options.Threads > 0 ? options.Threads : UsableCores();
+  Workers workers(git_repository_path(repo), threads);
   progress.StartPhase(1);
-  ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
-  times.Done("trees");
-  progress.StartPhase(2);
-  CountBlobs(workers, repo, table.BlobsInWalkOrder(), options.Order, progress);
+  if (options.Order == BlobOrder::Walk && threads > 1) {
+    // The blobs are counted by other processes as the trees find them, and
+    // the trees read by the few threads that gain from it.
+    BlobCounter blobs(repo, threads, progress);
+    table.OnNewBlob([&blobs](const BlobInfo& blob) { blobs.Add(blob); });
+    Workers treeWorkers(git_repository_path(repo), std::min(threads, kTreeThreads));
+    try {
+      ReadTrees(treeWorkers, fresh, table, DefaultFileSpecs(), counts);
+    } catch (...) {
+      table.OnNewBlob(nullptr);
+      throw;
+    }
+    table.OnNewBlob(nullptr);
+    times.Done("trees");
+    progress.StartPhase(2);
+    blobs.Finish(workers, table.BlobsInWalkOrder());
+  } else {
+    ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
+    times.Done("trees");
+    progress.StartPhase(2);
+    CountBlobs(workers, repo, table.BlobsInWalkOrder(), options.Order, progress);
+  }
   times.Done("blobs");
   if (std::getenv("BRINDLE_HISTORY_TIMES") != nullptr)
     std::fprintf(stderr, "%zu commits, %zu trees, %zu blobs\n", commits.size(), table.TreeCount(),

@@ -34,6 +34,7 @@ BlobInfo* ObjectTable::InternBlob(const git_oid& id) {
     std::lock_guard<std::mutex> numbering(numberLock_);
     blob.Seen = blobsByNumber_.size();
     blobsByNumber_.push_back(&blob);
+    if (onNewBlob_) onNewBlob_(blob);
   }
   return it->second;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -127,6 +128,9 @@ class ObjectTable {
 
   // Every blob, in the order the walk met them.
   std::vector<BlobInfo*> BlobsInWalkOrder();
+  // Calls `hook` with each new blob, one at a time, in that order (none:
+  // no more calls). Set it while no thread interns.
+  void OnNewBlob(std::function<void(const BlobInfo&)> hook) { onNewBlob_ = std::move(hook); }
   // Every tree (in no particular order).
   std::vector<TreeInfo*> Trees();
 
@@ -148,6 +152,7 @@ class ObjectTable {
   std::array<Shard, kShards> shards_;
   std::mutex numberLock_;  // the numbers of blobs and links
   std::vector<BlobInfo*> blobsByNumber_;
+  std::function<void(const BlobInfo&)> onNewBlob_;
   std::deque<LinkInfo> links_;
   std::mutex shapeLock_;
   std::unordered_map<std::string, const Shape*> shapes_;

@@ -147,7 +147,9 @@ size_t ProcessPool::Add(const git_oid& id) {
   if (index < capacity_) {
     git_oid_cpy(&(new (&shared_->Slots()[index]) Slot{})->id, &id);
     shared_->published.store(static_cast<uint32_t>(index + 1));
-    if (shared_->waiting.load() > 0) WakeAll(shared_->published);
+    // A helper waits for a whole run: woken for less, it would only sleep
+    // again, and every helper woken for every blob is a storm.
+    if ((index + 1) % run_ == 0 && shared_->waiting.load() > 0) WakeAll(shared_->published);
   }
   return index;
 }

@@ -11,6 +11,8 @@
 #                              /work/.mirror/curl+curl/repo
 #   BRINDLE_BENCH_RUNS   rounds (default: 5)
 #   BRINDLE_BENCH_CPU    the core of the one-core runs (default: 9)
+#   BRINDLE_BENCH_BASELINE  another brindle-history (an earlier build) run with
+#                        every core in the same rounds, for the ratio of the two
 #
 # Without a repository it says so and ends with status 0: CI has none.
 set -euo pipefail
@@ -21,6 +23,7 @@ set -euo pipefail
 . "$top/bench/median.sh"
 runs=${BRINDLE_BENCH_RUNS:-5}
 cpu=${BRINDLE_BENCH_CPU:-9}
+baseline=${BRINDLE_BENCH_BASELINE:-}
 [ -x /usr/bin/time ] || { echo "history.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 repos=()
 for repo in "$@"; do
@@ -41,8 +44,10 @@ run() {
   local env=()
   while [ "$1" != -- ]; do env+=("$1"); shift; done
   shift
+  local binary=$program
+  [ "$name" = baseline ] && binary=$baseline
   env "${env[@]}" BRINDLE_HISTORY_TIMES=1 /usr/bin/time -f '%e %M' -o "$work/time" \
-    "$@" "$program" -C "$repo" >"$work/out.$name" 2>"$work/phases.$name"
+    "$@" "$binary" -C "$repo" >"$work/out.$name" 2>"$work/phases.$name"
   read -r seconds kilobytes <"$work/time"
   echo "$name $seconds" >>"$work/seconds"
   echo "$name $((kilobytes / 1024))" >>"$work/megabytes"
@@ -61,6 +66,11 @@ for repo in "${repos[@]}"; do
     cmp -s "$work/out.all" "$work/out.one" || { echo "history.sh: the threads changed the output" >&2; exit 1; }
     echo "one-core/all-cores $(awk -v a="$one" -v b="$all" 'BEGIN { print a / b }')" >>"$work/ratios"
     echo "id-order/walk-order $(awk -v a="$id" -v b="$all" 'BEGIN { print a / b }')" >>"$work/ratios"
+    if [ -n "$baseline" ]; then
+      base=$(run baseline --)
+      cmp -s "$work/out.all" "$work/out.baseline" || { echo "history.sh: the baseline's output differs" >&2; exit 1; }
+      echo "all-cores/baseline $(awk -v a="$all" -v b="$base" 'BEGIN { print a / b }')" >>"$work/ratios"
+    fi
     echo "round $round: all cores $all s, one core $one s, id order $id s" >&2
   done
   echo "== $repo: $(git -C "$repo" rev-list --count HEAD) commits from HEAD, output $(stat -c %s "$work/out.all") bytes"

@@ -42,7 +42,7 @@ run() {
   while [ "$1" != -- ]; do env+=("$1"); shift; done
   shift
   env "${env[@]}" BRINDLE_HISTORY_TIMES=1 /usr/bin/time -f '%e %M' -o "$work/time" \
-    "$@" "$program" -C "$repo" >"$work/out.$name" 2>"$work/phases.$name"
+    "$@" "$program" -C "$repo" --json >"$work/out.$name" 2>"$work/phases.$name"
   read -r seconds kilobytes <"$work/time"
   echo "$name $seconds" >>"$work/seconds"
   echo "$name $((kilobytes / 1024))" >>"$work/megabytes"

@@ -47,7 +47,7 @@ run() {
   local binary=$program
   [ "$name" = baseline ] && binary=$baseline
   env "${env[@]}" BRINDLE_HISTORY_TIMES=1 /usr/bin/time -f '%e %M' -o "$work/time" \
-    "$@" "$binary" -C "$repo" >"$work/out.$name" 2>"$work/phases.$name"
+    "$@" "$binary" -C "$repo" --json >"$work/out.$name" 2>"$work/phases.$name"
   read -r seconds kilobytes <"$work/time"
   echo "$name $seconds" >>"$work/seconds"
   echo "$name $((kilobytes / 1024))" >>"$work/megabytes"

@@ -35,7 +35,7 @@ for repo in "$@"; do
     awk -v seed="$seed" 'BEGIN { srand(seed) } { printf "%.9f %s\n", rand(), $0 }' |
     sort | sed -n "1,${commits}p" | cut -d " " -f 2 >"$work/commits"
   same=0 differ=0 missing=0
-  "$build/brindle-history" -C "$repo" --skip-missing -o "$work/history.json"
+  "$build/brindle-history" -C "$repo" --json --skip-missing -o "$work/history.json"
   rm -rf "$work/reports" && mkdir "$work/reports"
   checked=()
   while read -r commit; do

@@ -5,7 +5,7 @@ chart another directory.
     /usr/bin/python3 bench/history_page.py BRINDLE_HISTORY REPOSITORY [ROUNDS [PAGE]]
 
 Writes the page of REPOSITORY's whole history (brindle-history -C REPOSITORY
---page) to a temporary file, or takes PAGE when it is given (a page written
+-o FILE) to a temporary file, or takes PAGE when it is given (a page written
 before, to time the browser alone), then in each of ROUNDS rounds (default
 5) loads it in a fresh tab and takes: the first view (from the start of the
 load to the first drawn frame), choosing a commit in the middle of the chart
@@ -64,8 +64,8 @@ def main():
         if not page:
             page = os.path.join(work, "history.html")
             start = time.monotonic()
-            with open(page, "wb") as out:
-                subprocess.run([history, "-C", repo, "--page"], check=True, stdout=out)
+            subprocess.run([history, "-C", repo, "-o", page], check=True,
+                           stdout=subprocess.DEVNULL)
             print("written in %.1f s" % (time.monotonic() - start))
         print("page: %.1f MB" % (os.path.getsize(page) / 1e6))
         firsts, commits, dirs = [], [], []

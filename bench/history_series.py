@@ -3,7 +3,7 @@
 
     history_series.py HISTORY.json COMMIT REPORT [COMMIT REPORT ...]
 
-HISTORY.json is brindle-history's JSON; each REPORT is the console report of
+HISTORY.json is what brindle-history --json wrote; each REPORT is the console report of
 COMMIT (brindle-history report COMMIT, or brindle /S in its checkout). For
 every directory the summary rows, in the report's order, and for every table
 the modules' rows (the rows of one base name added up) must be the series'

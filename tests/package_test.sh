@@ -411,6 +411,13 @@ END
     "$history" -C "$tmp/repo" report >"$tmp/history.txt" || fail "brindle-history exited with $?"
     cmp "$tmp/expected" "$tmp/history.txt" ||
       { diff "$tmp/expected" "$tmp/history.txt" >&2 || true; fail "brindle-history report"; }
+    # Its history is a page by default, in the working directory.
+    rm -rf "$tmp/history" && mkdir "$tmp/history"
+    said=$(cd "$tmp/history" && "$history" -C ../repo) || fail "brindle-history exited with $?"
+    [ "$said" = "brindle-history: wrote brindle-history.html (1 commit)" ] ||
+      fail "brindle-history said: $said"
+    [ "$(head -c 15 "$tmp/history/brindle-history.html")" = "<!DOCTYPE html>" ] ||
+      fail "brindle-history wrote no page"
   fi
 }
 

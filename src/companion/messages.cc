@@ -14,6 +14,21 @@ std::string Outside(std::string_view text) { return report::Printable(text); }
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+std::string Counted(uint64_t n, const char* one, const char* many) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out + " " + (n == 1 ? one : many);
+}
+
+std::string WroteLine(const Program& program, const std::string& target, std::string_view what) {
+  return std::string(program.Name) + ": wrote " + Outside(target) + " (" + std::string(what) + ")" +
+         kTextLineEnd;
+}
+
 namespace {
 
 // A line on standard error, from its pieces, through the platform's one

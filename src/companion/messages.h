@@ -3,6 +3,7 @@
 #ifndef BRINDLE_COMPANION_MESSAGES_H_
 #define BRINDLE_COMPANION_MESSAGES_H_
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ std::string Outside(std::string_view text);
 // A file the command line names, as a heading or a message names it: "-" is
 // standard input.
 std::string InputName(const std::string& path);
+
+// "1 commit", "81,966 commits": the number grouped in thousands, as the
+// pages show numbers, and the noun for it.
+std::string Counted(uint64_t n, const char* one, const char* many);
+
+// What a program says on standard output once it has written its output to
+// a file: "PROGRAM: wrote FILE (what)" and a line end. An output that went
+// to standard output itself is its own answer, and gets no such line.
+std::string WroteLine(const Program& program, const std::string& target, std::string_view what);
 
 // "PROGRAM: message" and a line end on standard error; returns `status`.
 int Complain(const Program& program, std::string_view message, int status);

@@ -14,17 +14,21 @@ const std::vector<companion::Option>& Options() {
        "the repository DIR is in (a work tree, a bare repository or a\n"
        "linked worktree) instead of the working directory's"},
       {"--output", "-o", "-o FILE", "a file name",
-       "write FILE instead of standard output; report writes the\n"
-       "log's form then, with the four ratio columns"},
+       "write FILE (- for standard output); report writes the log's\n"
+       "form then, with the four ratio columns"},
       {"--threads", "-j", "-j N", "a value",
        "read and count with N threads, report with N processes\n"
        "(default: one per core, up to 8 for report)"},
-      {"--json", nullptr, "--json", nullptr, "the history as JSON (the default)"},
+      {"--json", nullptr, "--json", nullptr,
+       "the history as JSON, to standard output unless -o says\n"
+       "otherwise"},
       {"--csv", nullptr, "--csv", nullptr,
-       "the root and each top-level directory, a row per commit"},
+       "the root and each top-level directory, a row per commit, to\n"
+       "standard output unless -o says otherwise"},
       {"--page", nullptr, "--page", nullptr,
-       "the history as one HTML page: a directory's chart over the\n"
-       "commits beside the map of a commit (also for -o FILE.html)"},
+       "the history as one HTML page (the default): a directory's\n"
+       "chart over the commits beside the map of a commit, to\n"
+       "brindle-history.html unless -o says otherwise"},
       {"--first-parent", nullptr, "--first-parent", nullptr,
        "follow only the first parent of merges"},
       {"--skip-missing", nullptr, "--skip-missing", nullptr,
@@ -107,12 +111,12 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     error = "--json, --csv and --page exclude each other";
     return false;
   }
-  // A page is what a file named .html is meant to hold.
-  const std::string html = ".html";
-  if (!out.Json && !out.Csv && out.Output.size() > html.size() &&
-      out.Output.compare(out.Output.size() - html.size(), html.size(), html) == 0)
-    out.Page = out.mode == Arguments::Mode::History;
-  if (out.mode == Arguments::Mode::Report) {
+  if (out.mode == Arguments::Mode::History) {
+    // The page unless another form is asked for, and as brindle-map's page,
+    // to a file in the working directory unless -o says otherwise.
+    out.Page = !out.Json && !out.Csv;
+    if (out.Output.empty()) out.Output = out.Page ? "brindle-history.html" : "-";
+  } else {
     if (!historyOnly.empty()) {
       error = historyOnly.front() + " is an option of the history, not of report";
       return false;

@@ -16,10 +16,13 @@ struct Arguments {
   Mode mode = Mode::History;
   std::string Dir = ".";               // -C: where the repository is found from
   std::vector<std::string> Revisions;  // History: the range; Report: at most one
-  std::string Output;                  // -o: the file written; empty: standard output
+  // -o: the file written, "-" for standard output. Report: empty for its
+  // console form on standard output; the history: brindle-history.html for
+  // the page, standard output for the rest, unless -o is given.
+  std::string Output;
   bool Json = false;
   bool Csv = false;
-  bool Page = false;  // --page, or -o FILE.html without --json or --csv
+  bool Page = false;  // the history without --json or --csv
   bool FirstParent = false;
   bool SkipMissing = false;
   size_t Threads = 0;  // -j: the threads that read and count; 0: one per usable core

@@ -18,15 +18,15 @@ TEST(ParseArguments, Accepted) {
     std::string dir, output;
     Strings revisions;
   } cases[] = {
-      {{}, Mode::History, ".", "", {}},
+      {{}, Mode::History, ".", "brindle-history.html", {}},
       {{"report"}, Mode::Report, ".", "", {}},
       {{"-C", "../repo", "report", "v1.0"}, Mode::Report, "../repo", "", {"v1.0"}},
       {{"report", "-o", "x.log", "HEAD~2", "-C", "r"}, Mode::Report, "r", "x.log", {"HEAD~2"}},
       {{"report", "--output=x.log"}, Mode::Report, ".", "x.log", {}},
-      {{"A..B", "^C", "D"}, Mode::History, ".", "", {"A..B", "^C", "D"}},
+      {{"A..B", "^C", "D"}, Mode::History, ".", "brindle-history.html", {"A..B", "^C", "D"}},
       // Only the first word is the mode; after "--" a revision may begin
       // with "-".
-      {{"main", "report"}, Mode::History, ".", "", {"main", "report"}},
+      {{"main", "report"}, Mode::History, ".", "brindle-history.html", {"main", "report"}},
       {{"report", "--", "-x"}, Mode::Report, ".", "", {"-x"}},
   };
   for (const auto& c : cases) {
@@ -43,23 +43,34 @@ TEST(ParseArguments, Accepted) {
   ASSERT_TRUE(ParseArguments({"--csv", "--first-parent", "--skip-missing", "-j", "3"}, a, error));
   EXPECT_TRUE(a.Csv && a.FirstParent && a.SkipMissing && !a.Json);
   EXPECT_EQ(a.Threads, 3u);
-  // The page: asked for, or meant by an output named .html unless another
-  // format is named; a report's output is never a page.
+  // The history's page unless another format is named, to
+  // brindle-history.html unless -o names a file ("-": standard output); the
+  // other formats to standard output. A report's output is never a page,
+  // and without -o its own console form.
   const struct {
     Strings args;
     bool page;
+    std::string output;
   } pages[] = {
-      {{"--page"}, true},
-      {{"-o", "h.html"}, true},
-      {{"-o", "h.json"}, false},
-      {{"--json", "-o", "h.html"}, false},
-      {{"report", "-o", "r.html"}, false},
-      {{}, false},
+      {{}, true, "brindle-history.html"},
+      {{"--page"}, true, "brindle-history.html"},
+      {{"-C", "repo"}, true, "brindle-history.html"},
+      {{"-o", "-"}, true, "-"},
+      {{"--page", "-o", "-"}, true, "-"},
+      {{"-o", "h.html"}, true, "h.html"},
+      {{"-o", "h.json"}, true, "h.json"},
+      {{"--json"}, false, "-"},
+      {{"--csv"}, false, "-"},
+      {{"--json", "-o", "h.html"}, false, "h.html"},
+      {{"--csv", "-o", "h.csv"}, false, "h.csv"},
+      {{"report", "-o", "r.html"}, false, "r.html"},
+      {{"report"}, false, ""},
   };
   for (const auto& c : pages) {
     Arguments p;
     ASSERT_TRUE(ParseArguments(c.args, p, error)) << error;
     EXPECT_EQ(p.Page, c.page) << c.args.size();
+    EXPECT_EQ(p.Output, c.output) << c.args.size();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "history/blob_counts.h"
 #include "history/csv_writer.h"
@@ -140,7 +141,7 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
 
 }  // namespace
 
-std::string History(const Repository& repository, const HistoryOptions& options) {
+HistoryOutput History(const Repository& repository, const HistoryOptions& options) {
   // The pack is mapped in windows of this size, and no more than this much
   // at once: beyond, the windows used least are let go, so a large pack read
   // whole does not stay in memory.
@@ -172,7 +173,7 @@ std::string History(const Repository& repository, const HistoryOptions& options)
     AppendHistoryJson(out, commits, marks, series);
   }
   times.Done("output");
-  return out;
+  return {std::move(out), commits.size()};
 }
 
 }  // namespace brindle::history

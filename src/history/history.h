@@ -24,8 +24,13 @@ struct HistoryOptions {
   bool Progress = false;  // the progress line on standard error
 };
 
+struct HistoryOutput {
+  std::string Text;    // the whole output
+  size_t Commits = 0;  // how many it holds
+};
+
 // The history's whole output. Throws Trouble; nothing is written here.
-std::string History(const Repository& repository, const HistoryOptions& options);
+HistoryOutput History(const Repository& repository, const HistoryOptions& options);
 
 }  // namespace brindle::history
 

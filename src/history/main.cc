@@ -64,7 +64,14 @@ int RunHistory(const Arguments& arguments, const Repository& repository) {
   const char* order = std::getenv("BRINDLE_HISTORY_ORDER");
   options.Order = order != nullptr && std::string(order) == "id" ? BlobOrder::Id : BlobOrder::Walk;
   options.Progress = StderrIsTerminal();
-  Deliver(arguments.Output.empty() ? "-" : arguments.Output, History(repository, options));
+  const HistoryOutput output = History(repository, options);
+  const std::string& target = arguments.Output;
+  // Asked before writing: a file standard output was sent to is replaced.
+  const bool toStandardOutput = IsStandardOutput(target);
+  Deliver(target, output.Text);
+  if (!toStandardOutput)
+    Deliver("-", companion::WroteLine(kProgram, target,
+                                      companion::Counted(output.Commits, "commit", "commits")));
   return 0;
 }
 

@@ -15,10 +15,6 @@
 
 namespace {
 
-std::string Counted(int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 const brindle::companion::Program kProgram{"brindle-map", BRINDLE_VERSION};
 
 int Complain(const std::string& message, int status) {
@@ -85,11 +81,11 @@ int Run(int argc, char** argv, std::string& doing) {
   }
   // Standard output holding the page or the JSON is its own answer.
   if (toStandardOutput) return 0;
-  const std::string said =
-      "brindle-map: wrote " + Outside(target) + " (" +
-      Counted(tree.Root().Members, "module", "modules") + " in " +
-      Counted(static_cast<int64_t>(tree.DirectoryCount()), "directory", "directories") + ")" +
-      brindle::kTextLineEnd;
+  using brindle::companion::Counted;
+  const std::string said = brindle::companion::WroteLine(
+      kProgram, target,
+      Counted(static_cast<uint64_t>(tree.Root().Members), "module", "modules") + " in " +
+          Counted(tree.DirectoryCount(), "directory", "directories"));
   return brindle::WriteWholeFile("-", said, error) ? 0 : Complain("standard output: " + error, 1);
 }
 

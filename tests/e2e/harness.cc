@@ -40,6 +40,12 @@ std::string ReadFile(const std::string& path) {
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
+int Protection(const std::string& name) {
+  std::ifstream in("/proc/sys/fs/" + name);
+  int value = 0;
+  return (in >> value) ? value : 0;
+}
+
 int EmptyInput() {
   int ends[2];
   if (::pipe(ends) != 0) return -1;

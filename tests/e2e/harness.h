@@ -87,6 +87,9 @@ std::string LogBanner();
 
 bool RunningAsRoot();
 
+// The kernel's setting fs.NAME (protected_symlinks, ...), 0 where it has none.
+int Protection(const std::string& name);
+
 // The read end of a pipe with no writer: standard input that is at its end
 // at once, without opening the system's null device. -1 when no pipe can be made.
 int EmptyInput();

@@ -2,8 +2,11 @@
 // whole JSON and CSV of a small history (a merge, a rename, a link that
 // follows a file elsewhere, names that differ in case, a directory that
 // goes), the ranges, a deep chain, a missing object and its trouble.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -151,8 +154,8 @@ TEST(HistoryJson, WholeHistory) {
       "\n";
 
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"--json"},
-        std::vector<std::string>{"main"}}) {
+       {std::vector<std::string>{"--json"}, std::vector<std::string>{"--json", "main"},
+        std::vector<std::string>{"--json", "-o", "-"}}) {
     const RunResult r = RunHistory(tree.At("repo"), args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -197,6 +200,127 @@ TEST(HistoryJson, Csv) {
           kLibGoes +
           ",2026-12-07T12:00:00Z,lib goes,0,9,8,0,1,8,29,21,2,2,0,0,2,4,2,2,2,0,0,2,4,2,3,2,0,"
           "1,2,4,2,,,,,,,\r\n");
+}
+
+// Where the history goes: the page unless another form is named, to
+// brindle-history.html in the working directory (not in the repository -C
+// names) or to the file -o names, "-" for standard output; the JSON and the
+// CSV to standard output unless -o names a file. A file written is said in
+// one line on standard output, its commits counted.
+TEST(HistoryJson, WhereTheOutputGoes) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  MakeHistory(tree);
+  const auto stdoutOf = [&](const std::vector<std::string>& args) {
+    const RunResult r = RunHistory(tree.At("repo"), args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string page = stdoutOf({"-o", "-"});
+  ASSERT_EQ(page.substr(0, 16), "<!DOCTYPE html>\n");
+  ASSERT_EQ(page.substr(page.size() - 8), "</html>\n");
+  const std::string sidePage = stdoutOf({"-o", "-", "side"});
+  const std::string onePage = stdoutOf({"-o", "-", "main~1..main"});
+  const std::string json = stdoutOf({"--json"});
+  ASSERT_EQ(json.substr(0, 27), "{\"format\":\"brindle-history\"");
+  const std::string csv = stdoutOf({"--csv"});
+  ASSERT_EQ(csv.substr(0, 36), "commit,committer_time,subject,missin");
+  const std::string wrote7 = "brindle-history: wrote brindle-history.html (7 commits)\n";
+  const struct {
+    const char* cwd;  // in the tree; "" for the tree itself
+    std::vector<std::string> args;
+    const char* file;  // what is written, in the tree; nullptr: standard output
+    const std::string& text;
+    std::string out;  // the whole of standard output
+  } cases[] = {
+      {"repo", {}, "repo/brindle-history.html", page, wrote7},
+      {"repo", {"--page"}, "repo/brindle-history.html", page, wrote7},
+      {"", {"-C", "repo"}, "brindle-history.html", page, wrote7},
+      {"repo/cases", {"-C", ".."}, "repo/cases/brindle-history.html", page, wrote7},
+      {"repo",
+       {"side"},
+       "repo/brindle-history.html",
+       sidePage,
+       "brindle-history: wrote brindle-history.html (3 commits)\n"},
+      {"repo",
+       {"main~1..main"},
+       "repo/brindle-history.html",
+       onePage,
+       "brindle-history: wrote brindle-history.html (1 commit)\n"},
+      {"repo",
+       {"-o", "x.html"},
+       "repo/x.html",
+       page,
+       "brindle-history: wrote x.html (7 commits)\n"},
+      {"",
+       {"-C", "repo", "--page", "--output=x.html"},
+       "x.html",
+       page,
+       "brindle-history: wrote x.html (7 commits)\n"},
+      {"repo", {"-o", "-"}, nullptr, page, page},
+      {"repo", {"--page", "-o", "-"}, nullptr, page, page},
+      {"repo", {"--json"}, nullptr, json, json},
+      {"repo", {"--csv", "-o", "-"}, nullptr, csv, csv},
+      {"repo",
+       {"--json", "-o", "x.html"},
+       "repo/x.html",
+       json,
+       "brindle-history: wrote x.html (7 commits)\n"},
+      {"repo",
+       {"--csv", "-o", "g.csv"},
+       "repo/g.csv",
+       csv,
+       "brindle-history: wrote g.csv (7 commits)\n"},
+  };
+  const std::vector<std::string> top = tree.Names();
+  const std::vector<std::string> inRepo = tree.Names("repo");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cwd) + " " + (c.args.empty() ? "" : c.args.back()));
+    const RunResult r = RunHistory(*c.cwd ? tree.At(c.cwd) : tree.path(), c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.out);
+    if (c.file != nullptr) {
+      EXPECT_EQ(tree.Read(c.file), c.text);
+      std::remove(tree.At(c.file).c_str());
+    }
+    // Nothing else is made, in the repository or beside it.
+    EXPECT_EQ(tree.Names(), top);
+    EXPECT_EQ(tree.Names("repo"), inRepo);
+  }
+}
+
+// The page's own name is written as -o's would be: a directory standing
+// there, or a link another user planted in a sticky directory, is refused in
+// one line with exit status 2, and neither the directory nor the link's
+// target is touched.
+TEST(HistoryJson, DefaultPageRefused) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  MakeHistory(tree);
+  tree.Write("dir/brindle-history.html/kept", "kept");
+  RunResult r = RunHistory(tree.At("dir"), {"-C", "../repo"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "brindle-history: cannot write 'brindle-history.html': Is a directory\n");
+  EXPECT_EQ(tree.Names("dir"), std::vector<std::string>{"brindle-history.html"});
+  EXPECT_EQ(tree.Names("dir/brindle-history.html"), std::vector<std::string>{"kept"});
+
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to plant a link as another user";
+  if (Protection("protected_symlinks") < 1) GTEST_SKIP() << "fs.protected_symlinks is 0 here";
+  tree.Write("victim", "root's own file");
+  tree.MakeDir("shared");
+  tree.Mode("shared", 01777);
+  tree.Link("shared/brindle-history.html", "../victim");
+  ASSERT_EQ(::lchown(tree.At("shared/brindle-history.html").c_str(), 65534, 65534), 0);
+  r = RunHistory(tree.At("shared"), {"-C", "../repo"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "brindle-history: cannot write 'brindle-history.html': the link is in a sticky "
+            "directory and owned by another user\n");
+  EXPECT_EQ(tree.Read("victim"), "root's own file");
+  EXPECT_EQ(tree.Names("shared"), std::vector<std::string>{"brindle-history.html"});
 }
 
 // At every commit the CSV's root and top-level directories hold the rows
@@ -305,14 +429,14 @@ TEST(HistoryJson, Ranges) {
     EXPECT_EQ(CsvCommits(r.out), c.commits);
   }
   // Along first parents the merge still names both of its parents.
-  const RunResult r = RunHistory(tree.At("repo"), {"--first-parent"});
+  const RunResult r = RunHistory(tree.At("repo"), {"--first-parent", "--json"});
   EXPECT_NE(r.out.find(std::string("{\"id\":\"") + kMerge + "\",\"parents\":[\"" + kXGrows +
                        "\",\"" + kRename + "\"]"),
             std::string::npos)
       << r.out;
 }
 
-// Trouble: one line, exit status 2, nothing on standard output.
+// Trouble: one line, exit status 2, nothing on standard output, no page.
 TEST(HistoryJson, Trouble) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;
@@ -333,6 +457,7 @@ TEST(HistoryJson, Trouble) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "brindle-history: " + c.message + "\n");
+    EXPECT_EQ(tree.Read("repo/brindle-history.html"), "<none>");
   }
 }
 
@@ -360,7 +485,7 @@ printf 'b;\nb;\n' > src/lib/b.txt && git add -A && git commit -qm 'b.txt: via.cp
 git rm -q src/a.c && git commit -qm 'a.c goes: inside.c and chain.c dangle'
 printf 'a;\na;\na;\n' > src/a.c && git add -A && git commit -qm 'a.c again'
 )sh");
-  const RunResult r = RunHistory(tree.At("repo"), {});
+  const RunResult r = RunHistory(tree.At("repo"), {"--json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   const size_t at = r.out.find("\n\"tree\":");
@@ -388,6 +513,7 @@ TEST(HistoryJson, MissingObject) {
   RunResult r = RunHistory(tree.At("repo"), {});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(tree.Read("repo/brindle-history.html"), "<none>");
   EXPECT_EQ(r.err, "brindle-history: object " + blob + " is missing ('lib/util.h' of commit " +
                        kSecond + "); --skip-missing counts the rest\n");
   r = RunHistory(tree.At("repo"), {"--skip-missing", "--csv", "main~1"});
@@ -414,7 +540,7 @@ TEST(HistoryJson, MissingObject) {
           kMerge +
           ",2026-12-06T12:00:00Z,merge side,1,11,9,1,1,9,35,22,2,2,0,0,2,4,2,2,2,0,0,2,4,2,3,"
           "2,0,1,2,4,2,2,1,1,0,1,6,1\r\n");
-  r = RunHistory(tree.At("repo"), {"--skip-missing", "main~2"});
+  r = RunHistory(tree.At("repo"), {"--skip-missing", "--json", "main~2"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find(std::string("\"subject\":\"main grows\",\"missing\":[\"lib/util.h\"]}")),
             std::string::npos)
@@ -433,6 +559,7 @@ TEST(HistoryJson, MissingTree) {
   RunResult r = RunHistory(tree.At("repo"), {});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(tree.Read("repo/brindle-history.html"), "<none>");
   EXPECT_EQ(r.err, "brindle-history: object " + cases + " is missing ('cases' of commit " + kFirst +
                        "); --skip-missing counts the rest\n");
   r = RunHistory(tree.At("repo"), {"--skip-missing", "--csv", "main~4"});
@@ -486,7 +613,7 @@ TEST(HistoryJson, DeepChain) {
   EXPECT_EQ(std::vector<std::string>(rows.back().begin() + 4, rows.back().end()),
             (std::vector<std::string>{"61", "61", "0", "0", "61", "122", "61", "1", "1", "0", "0",
                                       "1", "2", "1"}));
-  const RunResult json = RunHistory(tree.At("repo"), {"main"});
+  const RunResult json = RunHistory(tree.At("repo"), {"--json", "main"});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"path\":\"./" + path + "/x\",\"kind\":\"module\""), std::string::npos);
 }

@@ -270,18 +270,20 @@ TEST(History, ReportTrouble) {
 }
 
 // Standard output that takes nothing (a full device, made here as the
-// system's is) is trouble too, for the report and the history alike.
+// system's is) is trouble too, for the report and the history alike, and
+// for the line that says the page was written.
 TEST(History, ReportToAStandardOutputThatFails) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;
   tree.Write("repo/a.c", "a;\n");
   SHELL(tree, tree.At("repo"), "git init -q && git add -A && git commit -qm one");
   if (!tree.Device("full", 1, 7)) GTEST_SKIP() << "making device nodes needs root";
-  for (const char* mode : {"report", "--json", "--csv"}) {
-    SCOPED_TRACE(mode);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"report"}, {"--json"}, {"--csv"}, {"-o", "-"}, {}}) {
+    SCOPED_TRACE(args.empty() ? "the page" : args.front());
     RunOptions options;
     options.program = HistoryProgram();
-    options.args = {mode};
+    options.args = args;
     options.stdoutPath = tree.At("full");
     const RunResult r = RunBrindle(tree.At("repo"), options);
     EXPECT_EQ(r.status, 2);

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -274,13 +273,6 @@ TEST(Output, WhatTheUserMayWriteInALockedDirectory) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode & 07777, 0666u);
   EXPECT_EQ(after.st_uid, 0u);
-}
-
-// The kernel's setting fs.NAME, 0 where it has none.
-int Protection(const std::string& name) {
-  std::ifstream in("/proc/sys/fs/" + name);
-  int value = 0;
-  return (in >> value) ? value : 0;
 }
 
 // What another user planted in a sticky world-writable directory (as the

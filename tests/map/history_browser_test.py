@@ -1,6 +1,6 @@
 """brindle-history's page in a real browser: a repository of a few dozen
 commits made with git in a temporary directory, its page written by
-brindle-history --page, then opened from disk in headless Chromium.
+brindle-history (its page by default), then opened from disk in headless Chromium.
 
     /usr/bin/python3 history_browser_test.py BRINDLE BRINDLE_HISTORY
 
@@ -387,8 +387,8 @@ def SmallHistory(work, name, files):
 
 def PageOf(repo, *options):
     page = repo + ".html"
-    with open(page, "wb") as out:
-        subprocess.run([HISTORY, "-C", repo, "--page"] + list(options), check=True, stdout=out)
+    subprocess.run([HISTORY, "-C", repo, "-o", page] + list(options), check=True,
+                   stdout=subprocess.DEVNULL)
     return page
 
 
@@ -440,9 +440,14 @@ def main():
         DATES = dict(line.split(" ") for line in subprocess.run(
             ["git", "-C", repo, "log", "--format=%H %cd", "--date=format-local:%Y-%m-%d"], check=True,
             stdout=subprocess.PIPE, env=dict(os.environ, TZ="UTC")).stdout.decode().splitlines())
-        page = os.path.join(work, "history.html")
-        with open(page, "wb") as out:
-            subprocess.run([HISTORY, "-C", repo, "--page"], check=True, stdout=out)
+        # Without a format the page goes to brindle-history.html in the
+        # working directory, and one line says so.
+        said = subprocess.run([HISTORY, "-C", repo], cwd=work, check=True,
+                              stdout=subprocess.PIPE).stdout.decode()
+        commits = len(Rev("rev-list", "HEAD"))
+        Check(said == "brindle-history: wrote brindle-history.html (%d commits)\n" % commits,
+              "what brindle-history says: %r" % said)
+        page = os.path.join(work, "brindle-history.html")
         root_row = RootRow(repo, work)
         Check(re.match(r"^\d+$", root_row[0]) is not None, "report's root row: %s" % root_row)
         with headless.Browser() as browser:

@@ -17,8 +17,8 @@ const std::vector<companion::Option>& Options() {
        "write FILE (- for standard output); report writes the log's\n"
        "form then, with the four ratio columns"},
       {"--threads", "-j", "-j N", "a value",
-       "read and count with N threads, report with N processes\n"
-       "(default: one per core, up to 8 for report)"},
+       "count blobs in N processes, and read trees with N threads\n"
+       "up to 4 (default: one per core, up to 8 for report)"},
       {"--json", nullptr, "--json", nullptr,
        "the history as JSON, to standard output unless -o says\n"
        "otherwise"},

@@ -323,23 +323,21 @@ TEST(HistoryJson, DefaultPageRefused) {
   EXPECT_EQ(tree.Names("shared"), std::vector<std::string>{"brindle-history.html"});
 }
 
-// At every commit the CSV's root and top-level directories hold the rows
-// of that commit's report (the directories' names are unique here).
-TEST(HistoryJson, SeriesAreTheReportsRows) {
-  SKIP_WITHOUT_HISTORY();
-  TempTree tree;
-  MakeHistory(tree);
-  const RunResult csv = RunHistory(tree.At("repo"), {"--csv"});
-  ASSERT_EQ(csv.status, 0);
+// At every commit the CSV's root and top-level directories (`labels`, each
+// a row's start in the report, the names unique) hold the rows of that
+// commit's report.
+void ExpectCsvRowsAreReports(const std::string& repo, const std::vector<std::string>& labels,
+                             size_t commits) {
+  const RunResult csv = RunHistory(repo, {"--csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
   const auto rows = CsvRows(csv.out);
-  ASSERT_EQ(rows.size(), 7u);
+  ASSERT_EQ(rows.size(), commits);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.front());
-    ASSERT_EQ(row.size(), 4u + 5 * 7);
-    const RunResult report = RunHistory(tree.At("repo"), {"report", row.front()});
+    ASSERT_EQ(row.size(), 4u + labels.size() * 7);
+    const RunResult report = RunHistory(repo, {"report", row.front()});
     ASSERT_EQ(report.status, 0);
-    const char* const labels[] = {":. (", ":a (", ":b (", ":cases (", ":lib ("};
-    for (size_t d = 0; d < 5; ++d) {
+    for (size_t d = 0; d < labels.size(); ++d) {
       const std::vector<std::string> series(row.begin() + 4 + 7 * d, row.begin() + 11 + 7 * d);
       std::vector<std::string> rowOf = ReportRow(report.out, labels[d]);
       // The count of members in brackets comes first.
@@ -350,12 +348,18 @@ TEST(HistoryJson, SeriesAreTheReportsRows) {
   }
 }
 
+TEST(HistoryJson, SeriesAreTheReportsRows) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  MakeHistory(tree);
+  ExpectCsvRowsAreReports(tree.At("repo"), {":. (", ":a (", ":b (", ":cases (", ":lib ("}, 7);
+}
+
 // The same names with other kinds from commit to commit: a file that
 // becomes a link with the same bytes and back, a directory that becomes a
 // file and comes back as the same tree, a file that becomes a directory.
 // Each tree is read against the one it replaced, so what a name held
-// before must never stand for what it holds now: the series are still the
-// reports' rows.
+// before must never stand for what it holds now.
 TEST(HistoryJson, NamesThatChangeKind) {
   SKIP_WITHOUT_HISTORY();
   TempTree tree;
@@ -376,24 +380,7 @@ rm -r e/m.c; printf 'e;\n' > e/m.c
 git add -A; at 03 'and back'
 printf 'b;\n' > d/b.c; git add -A; at 04 'one more'
 )sh");
-  const RunResult csv = RunHistory(tree.At("repo"), {"--csv"});
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  const auto rows = CsvRows(csv.out);
-  ASSERT_EQ(rows.size(), 4u);
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.front());
-    ASSERT_EQ(row.size(), 4u + 3 * 7);
-    const RunResult report = RunHistory(tree.At("repo"), {"report", row.front()});
-    ASSERT_EQ(report.status, 0);
-    const char* const labels[] = {":. (", ":d (", ":e ("};
-    for (size_t d = 0; d < 3; ++d) {
-      const std::vector<std::string> series(row.begin() + 4 + 7 * d, row.begin() + 11 + 7 * d);
-      std::vector<std::string> rowOf = ReportRow(report.out, labels[d]);
-      ASSERT_FALSE(rowOf.empty()) << labels[d];
-      rowOf.erase(rowOf.begin());  // the count of members in brackets
-      EXPECT_EQ(series, rowOf) << labels[d];
-    }
-  }
+  ExpectCsvRowsAreReports(tree.At("repo"), {":. (", ":d (", ":e ("}, 4);
 }
 
 TEST(HistoryJson, Ranges) {

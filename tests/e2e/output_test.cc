@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/history_harness.h"
 
 namespace brindle::e2e {
 namespace {
@@ -91,6 +92,9 @@ TEST(Output, NonBlockingOutputThatFills) {
   if (CurrentTarget().windows) GTEST_SKIP() << "O_NONBLOCK pipes of POSIX";
   TempTree tree;
   CountTree(tree);
+  // The tree as a commit too, for brindle-history where it is built.
+  const bool history = ::access(HistoryProgram().c_str(), X_OK) == 0;
+  if (history) SHELL(tree, tree.path(), "git init -q && git add -A && git commit -qm tree");
   const struct {
     const char* program;  // "" for brindle itself
     std::vector<std::string> args;
@@ -108,8 +112,13 @@ TEST(Output, NonBlockingOutputThatFills) {
       {"brindle-map", {"--nonsense"}, 2, 2},
       {"brindle-diff", {"brindle.log"}, 2, 2},
       {"brindle-diff", {"brindle.log", "none.log"}, 2, 2},
+      {"brindle-history", {"report"}, 0, 1},
+      {"brindle-history", {"--json"}, 0, 1},
+      {"brindle-history", {"-o", "-"}, 0, 1},
+      {"brindle-history", {"report", "nowhere"}, 2, 2},
   };
   for (const auto& c : cases) {
+    if (std::string(c.program) == "brindle-history" && !history) continue;
     const std::string what = std::string(c.program) + " " + c.args.front();
     RunOptions options;
     if (*c.program) options.program = CompanionProgram(c.program);

@@ -13,10 +13,11 @@ namespace {
 // few enough that the workers end together.
 constexpr size_t kRun = 64;
 
-// The most blobs handed to the helpers; the shared pages are reserved,
-// and only those used are touched. A history with more has the rest
-// counted on threads.
-constexpr size_t kCapacity = ProcessPool::kCapacity;
+// The most blobs handed to the helpers, some 4 million (git/git's whole
+// history has 86,669): 320 MB of shared pages reserved, of which only
+// those used are touched. A history with more has the rest counted on
+// threads.
+constexpr size_t kCapacity = size_t{1} << 22;
 
 struct Odb {
   git_odb* odb = nullptr;

@@ -21,7 +21,7 @@ namespace {
 
 // Set in `published` when no more blobs come.
 constexpr uint32_t kClosed = uint32_t{1} << 31;
-static_assert(ProcessPool::kCapacity < kClosed, "a count and the closed bit share one word");
+static_assert(ProcessPool::kMostCapacity < kClosed, "a count and the closed bit share one word");
 
 struct Slot {
   git_oid id;
@@ -85,7 +85,7 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free &&
 
 ProcessPool::ProcessPool(size_t processes, Count count, size_t capacity, size_t run)
     : count_(std::move(count)), run_(run < 1 ? 1 : run) {
-  capacity = std::min(capacity, kCapacity);
+  capacity = std::min(capacity, kMostCapacity);
   if (processes < 2 || capacity == 0) return;
   const size_t bytes = sizeof(Shared) + capacity * sizeof(Slot);
   void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,

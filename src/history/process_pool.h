@@ -26,9 +26,10 @@ class ProcessPool {
   // Returns false where the blob cannot be read.
   using Count = std::function<bool(const git_oid&, Counters&)>;
 
-  // The most blobs the shared pages hold unless told: reserved, not
-  // touched. The blobs added beyond are left to the caller.
+  // The most blobs the shared pages hold unless told, and at all: reserved,
+  // not touched. The blobs added beyond are left to the caller.
   static constexpr size_t kCapacity = size_t{1} << 20;
+  static constexpr size_t kMostCapacity = size_t{1} << 30;
 
   // Starts up to `processes - 1` helpers, forked now: create it while this
   // process runs one thread, with `count` ready to serve them. Each process

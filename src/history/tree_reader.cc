@@ -84,7 +84,6 @@ Shape MakeShape(const std::vector<const std::string*>& files,
 struct RecentEntry {
   const std::string* Name = nullptr;
   git_oid Id{};
-  git_filemode_t Mode = GIT_FILEMODE_UNREADABLE;
   bool SourceKnown = false;  // whether a pattern takes the name is known
   bool Source = false;
   bool HasBlob = false;  // a file counted in the tree, numbered
@@ -127,8 +126,7 @@ const RecentEntry* Match(const std::vector<RecentEntry>& recent, size_t& next,
 std::vector<Queued> FillTree(git_repository* repo, const git_tree* tree, TreeInfo& info,
                              LocalTable& table, const std::vector<std::string>& patterns,
                              RecentTree& recent) {
-  // The tree's source files and directories in its own order, and the key
-  // of its shape: their names, each ended by a NUL, which no name holds.
+  // The tree's source files and directories in its own order.
   std::vector<const git_tree_entry*> fileEntries;
   std::vector<const std::string*> files;
   std::vector<const RecentEntry*> fileWas;  // the same entry in the recent tree
@@ -153,7 +151,6 @@ std::vector<Queued> FillTree(git_repository* repo, const git_tree* tree, TreeInf
     const RecentEntry* was = Match(recent.Entries, next, name);
     RecentEntry kept;
     kept.Id = *git_tree_entry_id(entry);
-    kept.Mode = mode;
     if (dir) {
       kept.Name = was ? was->Name : table.InternName(name);
       kept.SourceKnown = was && was->SourceKnown;
@@ -181,7 +178,8 @@ std::vector<Queued> FillTree(git_repository* repo, const git_tree* tree, TreeInf
     }
     now.Entries.push_back(kept);
   }
-  // The same names as the recent tree's: the same shape, without its key.
+  // The same names as the recent tree's: the same shape, without its key,
+  // which is the names, each ended by a NUL that no name holds.
   if (recent.Names != nullptr && files == recent.Files && dirs == recent.Dirs) {
     info.Names = recent.Names;
   } else {

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "history/blob_counts.h"
@@ -54,54 +57,103 @@ class PhaseTimes {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Past about this many threads reading trees, libgit2's locks on the pack
-// they share make each one slower than the last (bench/README.md).
-constexpr size_t kTreeThreads = 4;
+// Past about this many threads reading one pack at once, libgit2's locks on
+// it make each one slower than the last (bench/README.md).
+constexpr size_t kPackReaders = 4;
 
 struct Odb {
   git_odb* odb = nullptr;
   ~Odb() { git_odb_free(odb); }
 };
 
+// Walks the commits into `commits` and reads their trees as the walk
+// finds them, on three threads; the blobs are counted meanwhile by other
+// processes, which the table hands each new one to.
+void ReadWhileWalking(const Repository& repository, const HistoryOptions& options, size_t threads,
+                      ObjectTable& table, Workers& workers, Progress& progress, PhaseTimes& times,
+                      std::vector<CommitInfo>& commits) {
+  git_repository* repo = repository.get();
+  BlobCounter blobs(repo, threads, progress);
+  table.OnNewBlob([&blobs](const BlobInfo& blob) { blobs.Add(blob); });
+  // The walk reads the pack too: it is one of the readers.
+  Workers treeWorkers(git_repository_path(repo), std::clamp<size_t>(threads, 1, kPackReaders - 1));
+  TreeQueue queue;
+  std::exception_ptr trouble;
+  const auto read = [&] {
+    try {
+      ReadTrees(treeWorkers, queue, table, DefaultFileSpecs(), progress.Counts());
+    } catch (...) {
+      trouble = std::current_exception();
+    }
+  };
+  std::thread reader;
+  try {
+    reader = std::thread(read);
+  } catch (const std::system_error&) {
+    // No thread to be had: the trees are read once the walk is done.
+  }
+  try {
+    commits = WalkRevisions(repository, options.Ranges, options.FirstParent,
+                            [&](const CommitInfo& commit) {
+                              bool made = false;
+                              TreeInfo* root = table.InternTree(commit.TreeId, made);
+                              if (made) queue.AddRoot(root);
+                            });
+  } catch (...) {
+    treeWorkers.Fail({"stopped"});  // the walk's trouble is the one told
+    queue.Close();
+    if (reader.joinable()) reader.join();
+    table.OnNewBlob(nullptr);
+    throw;
+  }
+  progress.Counts().Commits = commits.size();
+  times.Done("commits");
+  progress.StartPhase(1);
+  queue.Close();
+  if (reader.joinable()) {
+    reader.join();
+  } else {
+    read();
+  }
+  table.OnNewBlob(nullptr);
+  if (trouble) std::rethrow_exception(trouble);
+  times.Done("trees");
+  progress.StartPhase(2);
+  blobs.Finish(workers, table.BlobsInWalkOrder());
+}
+
 // Every commit's counts into `series`; the objects' table lives only as long
 // as this, so the output is written without it.
 void CountCommits(const Repository& repository, const HistoryOptions& options,
-                  const std::vector<CommitInfo>& commits, Progress& progress, PhaseTimes& times,
+                  std::vector<CommitInfo>& commits, Progress& progress, PhaseTimes& times,
                   SeriesTree& series, std::vector<CommitMark>& marks) {
   git_repository* repo = repository.get();
   ProgressCounts& counts = progress.Counts();
   ObjectTable table;
-  std::vector<TreeInfo*> roots(commits.size());
-  std::vector<TreeInfo*> fresh;
-  for (size_t i = commits.size(); i-- > 0;) {
-    bool made = false;
-    roots[i] = table.InternTree(commits[i].TreeId, made);
-    if (made) fresh.push_back(roots[i]);
-  }
   const size_t threads = options.Threads > 0 ? options.Threads : UsableCores();
   Workers workers(git_repository_path(repo), threads);
-  progress.StartPhase(1);
   if (options.Order == BlobOrder::Walk && threads > 1) {
-    // The blobs are counted by other processes as the trees find them, and
-    // the trees read by the few threads that gain from it.
-    BlobCounter blobs(repo, threads, progress);
-    table.OnNewBlob([&blobs](const BlobInfo& blob) { blobs.Add(blob); });
-    Workers treeWorkers(git_repository_path(repo), std::min(threads, kTreeThreads));
-    try {
-      ReadTrees(treeWorkers, fresh, table, DefaultFileSpecs(), counts);
-    } catch (...) {
-      table.OnNewBlob(nullptr);
-      throw;
-    }
-    table.OnNewBlob(nullptr);
-    times.Done("trees");
-    progress.StartPhase(2);
-    blobs.Finish(workers, table.BlobsInWalkOrder());
+    ReadWhileWalking(repository, options, threads, table, workers, progress, times, commits);
   } else {
+    commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
+    counts.Commits = commits.size();
+    times.Done("commits");
+    progress.StartPhase(1);
+    std::vector<TreeInfo*> fresh;
+    for (size_t i = commits.size(); i-- > 0;) {
+      bool made = false;
+      TreeInfo* root = table.InternTree(commits[i].TreeId, made);
+      if (made) fresh.push_back(root);
+    }
     ReadTrees(workers, fresh, table, DefaultFileSpecs(), counts);
     times.Done("trees");
     progress.StartPhase(2);
     CountBlobs(workers, repo, table.BlobsInWalkOrder(), options.Order, progress);
+  }
+  std::vector<TreeInfo*> roots(commits.size());
+  for (size_t i = 0; i < commits.size(); ++i) {
+    bool made = false;
+    roots[i] = table.InternTree(commits[i].TreeId, made);
   }
   times.Done("blobs");
   if (std::getenv("BRINDLE_HISTORY_TIMES") != nullptr)
@@ -152,9 +204,7 @@ HistoryOutput History(const Repository& repository, const HistoryOptions& option
   git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
   PhaseTimes times;
   Progress progress(options.Progress);
-  std::vector<CommitInfo> commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
-  progress.Counts().Commits = commits.size();
-  times.Done("commits");
+  std::vector<CommitInfo> commits;
   SeriesTree series;
   std::vector<CommitMark> marks;
   CountCommits(repository, options, commits, progress, times, series, marks);

@@ -75,7 +75,8 @@ CommitInfo ReadCommit(git_repository* repo, const git_oid& id) {
 }  // namespace
 
 std::vector<CommitInfo> WalkRevisions(const Repository& repository,
-                                      const std::vector<std::string>& ranges, bool firstParent) {
+                                      const std::vector<std::string>& ranges, bool firstParent,
+                                      const std::function<void(const CommitInfo&)>& found) {
   git_repository* repo = repository.get();
   Walk walk;
   Check(git_revwalk_new(&walk.walk, repo), "cannot walk the history");
@@ -89,6 +90,7 @@ std::vector<CommitInfo> WalkRevisions(const Repository& repository,
     if (rc == GIT_ITEROVER) break;
     Check(rc, "cannot walk the history");
     commits.push_back(ReadCommit(repo, id));
+    if (found) found(commits.back());
   }
   if (commits.empty()) throw Trouble{"the range holds no commits"};
   OrderCommits(commits, firstParent);

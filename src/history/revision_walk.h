@@ -7,6 +7,7 @@
 #include <git2.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,12 @@ struct CommitInfo {
 };
 
 // The commits of `ranges` (each a revision, ^REV, A..B or A...B; none means
-// HEAD), only first parents with `firstParent`, in the order above. Throws
+// HEAD), only first parents with `firstParent`, in the order above; each is
+// handed to `found`, if given, as the walk reads it, newest first. Throws
 // Trouble for an unknown revision or an empty range.
-std::vector<CommitInfo> WalkRevisions(const Repository& repository,
-                                      const std::vector<std::string>& ranges, bool firstParent);
+std::vector<CommitInfo> WalkRevisions(
+    const Repository& repository, const std::vector<std::string>& ranges, bool firstParent,
+    const std::function<void(const CommitInfo&)>& found = nullptr);
 
 // `commits` in the order above; with `firstParent`, only first parents count
 // as parents.

@@ -241,33 +241,49 @@ std::vector<Queued> FillTree(git_repository* repo, const git_tree* tree, TreeInf
 
 }  // namespace
 
-void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTable& table,
+void TreeQueue::AddRoot(TreeInfo* root) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    roots_.push_back(root);
+  }
+  ready_.notify_one();
+}
+
+void TreeQueue::Close() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    closed_ = true;
+  }
+  ready_.notify_all();
+}
+
+void ReadTrees(Workers& workers, TreeQueue& queue, ObjectTable& table,
                const std::vector<std::string>& patterns, ProgressCounts& progress) {
-  std::mutex lock;
-  std::condition_variable ready;
-  // Taken from the back: each worker goes depth first from the newest root,
-  // the order in which git wrote the trees into the pack.
-  std::vector<Queued> queue;
-  for (auto root = roots.rbegin(); root != roots.rend(); ++root) queue.push_back({*root, nullptr});
-  size_t pending = queue.size();  // queued or being read
   workers.Run([&](git_repository* repo) {
     LocalTable local(table);
     std::unordered_map<const std::string*, RecentTree> recent;
     for (;;) {
       Queued job{};
       {
-        std::unique_lock<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(queue.lock_);
+        const auto waiting = [&] { return queue.below_.empty() && queue.roots_.empty(); };
+        const auto done = [&] { return waiting() && queue.closed_ && queue.reading_ == 0; };
         // Timed, so a worker stopped by a failure elsewhere never sleeps on.
-        while (!ready.wait_for(hold, std::chrono::milliseconds(50), [&] {
-          return !queue.empty() || pending == 0 || workers.Stopped();
-        })) {
+        while (!queue.ready_.wait_for(hold, std::chrono::milliseconds(50),
+                                      [&] { return !waiting() || done() || workers.Stopped(); })) {
         }
-        if (queue.empty() || workers.Stopped()) {
-          ready.notify_all();
+        if (waiting() || workers.Stopped()) {
+          queue.ready_.notify_all();
           return;
         }
-        job = queue.back();
-        queue.pop_back();
+        if (!queue.below_.empty()) {
+          job = {queue.below_.back().info, queue.below_.back().name};
+          queue.below_.pop_back();
+        } else {
+          job = {queue.roots_.front(), nullptr};
+          queue.roots_.pop_front();
+        }
+        ++queue.reading_;
       }
       TreeInfo* info = job.tree;
       std::vector<Queued> fresh;
@@ -286,19 +302,27 @@ void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTabl
         // Stopped before the others are woken, so none waits on.
         git_tree_free(tree);
         workers.Fail(std::move(error));
-        std::lock_guard<std::mutex> hold(lock);
-        ready.notify_all();
+        std::lock_guard<std::mutex> hold(queue.lock_);
+        queue.ready_.notify_all();
         return;
       }
       ++progress.Trees;
       progress.Blobs = table.BlobCount();
-      std::lock_guard<std::mutex> hold(lock);
-      queue.insert(queue.end(), fresh.rbegin(), fresh.rend());
-      pending += fresh.size();
-      --pending;
-      if (!fresh.empty() || pending == 0) ready.notify_all();
+      std::lock_guard<std::mutex> hold(queue.lock_);
+      for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
+        queue.below_.push_back({it->tree, it->name});
+      --queue.reading_;
+      if (!fresh.empty() || queue.reading_ == 0) queue.ready_.notify_all();
     }
   });
+}
+
+void ReadTrees(Workers& workers, const std::vector<TreeInfo*>& roots, ObjectTable& table,
+               const std::vector<std::string>& patterns, ProgressCounts& progress) {
+  TreeQueue queue;
+  for (TreeInfo* root : roots) queue.AddRoot(root);
+  queue.Close();
+  ReadTrees(workers, queue, table, patterns, progress);
 }
 
 }  // namespace brindle::history

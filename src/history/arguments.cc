@@ -18,7 +18,7 @@ const std::vector<companion::Option>& Options() {
        "form then, with the four ratio columns"},
       {"--threads", "-j", "-j N", "a value",
        "count blobs in N processes, and read trees with N threads\n"
-       "up to 4 (default: one per core, up to 8 for report)"},
+       "up to 3 (default: one per core, up to 8 for report)"},
       {"--json", nullptr, "--json", nullptr,
        "the history as JSON, to standard output unless -o says\n"
        "otherwise"},

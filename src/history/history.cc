@@ -95,6 +95,7 @@ void ReadWhileWalking(const Repository& repository, const HistoryOptions& option
   try {
     commits = WalkRevisions(repository, options.Ranges, options.FirstParent,
                             [&](const CommitInfo& commit) {
+                              ++progress.Counts().Commits;
                               bool made = false;
                               TreeInfo* root = table.InternTree(commit.TreeId, made);
                               if (made) queue.AddRoot(root);
@@ -135,7 +136,8 @@ void CountCommits(const Repository& repository, const HistoryOptions& options,
   if (options.Order == BlobOrder::Walk && threads > 1) {
     ReadWhileWalking(repository, options, threads, table, workers, progress, times, commits);
   } else {
-    commits = WalkRevisions(repository, options.Ranges, options.FirstParent);
+    commits = WalkRevisions(repository, options.Ranges, options.FirstParent,
+                            [&counts](const CommitInfo&) { ++counts.Commits; });
     counts.Commits = commits.size();
     times.Done("commits");
     progress.StartPhase(1);

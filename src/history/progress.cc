@@ -30,8 +30,11 @@ std::string ProgressLine(const ProgressCounts& counts, double phaseSeconds) {
   std::string line = "brindle-history: ";
   switch (counts.Phase.load()) {
     case 0:
-      // The walk tells how many there are only once it has them all.
-      line += "walking the commits";
+      // The walk tells how many there are only once it has them all; the
+      // trees may be read meanwhile.
+      line += "walking the commits, " + std::to_string(commits) + " so far";
+      if (trees > 0)
+        line += ", trees " + std::to_string(trees) + ", blobs " + std::to_string(blobs);
       break;
     case 1:
       line += "commits " + std::to_string(commits) + ", trees " + std::to_string(trees) +

@@ -14,7 +14,9 @@ TEST(ProgressLine, EachPhaseWithTheTimeLeftWhereItIsKnown) {
     double seconds;
     const char* line;
   } cases[] = {
-      {0, 0, 0, 0, 0, 0, 0.5, "brindle-history: walking the commits"},
+      {0, 0, 0, 0, 0, 0, 0.5, "brindle-history: walking the commits, 0 so far"},
+      {0, 1200, 0, 70, 300, 0, 1,
+       "brindle-history: walking the commits, 1200 so far, trees 70, blobs 300"},
       {1, 500, 0, 70, 300, 0, 3, "brindle-history: commits 500, trees 70, blobs 300"},
       // A quarter of the blobs in 10 s: 30 s to go.
       {2, 500, 0, 90, 400, 100, 10,

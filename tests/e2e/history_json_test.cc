@@ -448,6 +448,41 @@ TEST(HistoryJson, Trouble) {
   }
 }
 
+// A commit the walk cannot read, far into the walk: the trees of the
+// commits found before it are being read by then, and stop. One line,
+// nothing written, whether the trees are read beside the walk or after it.
+TEST(HistoryJson, CommitMissingMidWalk) {
+  SKIP_WITHOUT_HISTORY();
+  TempTree tree;
+  tree.MakeDir("repo");
+  SHELL(tree, tree.At("repo"), R"sh(
+set -e
+git init -q -b main
+mkdir -p a/b
+for i in $(seq 1 40); do
+  printf 'int v%s;\n' "$i" > "a/b/f$i.c"; printf 'int w%s;\n' "$i" > "a/g$i.c"
+  git add -A; git commit -qm "commit $i"
+done
+id=$(git rev-parse HEAD~30)
+rm ".git/objects/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-)"
+echo "$id" > ../missing
+)sh");
+  std::string id = tree.Read("missing");
+  id.pop_back();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--json"}, std::vector<std::string>{"--json", "-j", "1"},
+        std::vector<std::string>{}}) {
+    SCOPED_TRACE(args.size());
+    const RunResult r = RunHistory(tree.At("repo"), args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "brindle-history: cannot walk the history: object not found - no match for id (" +
+                  id + ")\n");
+    EXPECT_EQ(tree.Read("repo/brindle-history.html"), "<none>");
+  }
+}
+
 // Links found again in every commit: a link to a file that goes and comes
 // back, a chain of links, one through a link to a directory to a file no
 // pattern takes (counted all the same, as the checkout's link is), and one

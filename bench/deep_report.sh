@@ -15,11 +15,9 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ -x /usr/bin/time ] || { echo "deep_report.sh: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-build=${BRINDLE_BUILD_ROOT:-$top/build}/deep-bench
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
-cmake --build "$build" -j 3 --target brindle brindle-diff brindle-map >/dev/null
+# shellcheck source=bench/release_build.sh
+. "$top/bench/release_build.sh"
+release_build deep-bench brindle brindle-diff brindle-map
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

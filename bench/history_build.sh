@@ -9,10 +9,8 @@ if [ $# = 0 ]; then
   exit 0
 fi
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BRINDLE_BUILD_ROOT:-$top/build}/history-bench
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target brindle brindle-history >/dev/null
+# shellcheck source=bench/release_build.sh
+. "$top/bench/release_build.sh"
+release_build history-bench brindle brindle-history
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -73,13 +73,10 @@ if [ ! -f "$cache/$tree.unpacked" ]; then
   touch "$cache/$tree.unpacked"
 fi
 
-build=${BRINDLE_BUILD_ROOT:-$top/build}/kernel-bench
-say "building Brindle and io_floor (Release) in $build"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=ON >/dev/null
-cmake --build "$build" -j "${BRINDLE_JOBS:-$(nproc)}" --target brindle io_floor >/dev/null
+# shellcheck source=bench/release_build.sh
+. "$top/bench/release_build.sh"
+say "building Brindle and io_floor (Release) in ${BRINDLE_BUILD_ROOT:-$top/build}/kernel-bench"
+BRINDLE_BENCH_JOBS=${BRINDLE_JOBS:-$(nproc)} release_build kernel-bench brindle io_floor -- -DBRINDLE_BENCH=ON
 brindle=$build/brindle
 floor=$build/bench/io_floor
 

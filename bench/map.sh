@@ -31,12 +31,10 @@ else
   tree_dir=$cache/$tree
 fi
 
-build=${BRINDLE_BUILD_ROOT:-$top/build}/map-bench
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+# shellcheck source=bench/release_build.sh
+. "$top/bench/release_build.sh"
 # The synthetic report's writer is among the benchmarks.
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF -DBRINDLE_BENCH=ON >/dev/null
-cmake --build "$build" -j "${BRINDLE_BENCH_JOBS:-3}" --target brindle brindle-map map_synthetic >/dev/null
+release_build map-bench brindle brindle-map map_synthetic -- -DBRINDLE_BENCH=ON
 # Debian's python3, which sees Debian's selenium; pinned, so that the two
 # builds' pages meet the same cores.
 exec taskset -c "${BRINDLE_BENCH_CPUS:-9,10}" /usr/bin/python3 "$top/bench/map_page.py" "$build/brindle" \

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,8 +37,20 @@ void Reap(pid_t pid) {
   }
 }
 
+// Sleeps while `word` holds `seen`, for a fifth of a second at most, so
+// that a helper looks now and then whether the pool's owner is still there.
 void Wait(std::atomic<uint32_t>& word, uint32_t seen) {
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, seen, nullptr, nullptr, 0);
+  const timespec most{0, 200 * 1000 * 1000};
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, seen, &most, nullptr, 0);
+}
+
+// Whether the process that made the pool has ended: it holds the only
+// writing end of the pipe `alive` reads (-1: this is that process), which
+// the system closes when it ends, however it ends.
+bool OwnerGone(int alive) {
+  if (alive < 0) return false;
+  pollfd end{alive, POLLIN, 0};
+  return poll(&end, 1, 0) > 0;
 }
 
 void WakeAll(std::atomic<uint32_t>& word) {
@@ -55,10 +69,10 @@ struct ProcessPool::Shared {
   // The pool's capacity of them, after the words above.
   Slot* Slots() { return reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + sizeof(Shared)); }
 
-  // Takes and counts blobs, `run` at a time, until none is left or the
-  // pool is abandoned.
-  void Work(const Count& count, size_t run) {
-    while (!abandon.load()) {
+  // Takes and counts blobs, `run` at a time, until none is left, the pool
+  // is abandoned or its owner has ended (`alive`, see OwnerGone).
+  void Work(const Count& count, size_t run, int alive) {
+    while (!abandon.load() && !OwnerGone(alive)) {
       const size_t first = next.fetch_add(run);
       for (size_t i = first; i < first + run; ++i) {
         if (i > first && abandon.load()) return;
@@ -69,6 +83,7 @@ struct ProcessPool::Shared {
           waiting.fetch_add(1);
           Wait(published, word);
           waiting.fetch_sub(1);
+          if (OwnerGone(alive)) return;
         }
         Slot& slot = Slots()[i];
         if (count(slot.id, slot.counts)) slot.done.store(true, std::memory_order_release);
@@ -99,20 +114,32 @@ ProcessPool::ProcessPool(size_t processes, Count count, size_t capacity, size_t 
   // to end.
   int done[2];
   if (pipe2(done, O_CLOEXEC) < 0) return;  // this process counts every blob
+  // Helpers whose owner is killed, or crashes, stop instead of waiting for
+  // blobs that never come.
+  int alive[2];
+  if (pipe2(alive, O_CLOEXEC) < 0) {
+    close(done[0]);
+    close(done[1]);
+    return;  // this process counts every blob
+  }
   // This process starts one helper, which starts the others: each start
   // copies this process's page tables, time the walk needs.
   const pid_t first = fork();
   if (first != 0) {
     close(done[1]);
+    close(alive[0]);
     if (first < 0) {
       close(done[0]);  // this process counts every blob
+      close(alive[1]);
     } else {
       helper_ = first;
       done_ = done[0];
+      alive_ = alive[1];
     }
     return;
   }
   close(done[0]);
+  close(alive[1]);
   std::vector<pid_t> others;
   for (size_t p = 2; p < processes; ++p) {
     const pid_t pid = fork();
@@ -127,7 +154,7 @@ ProcessPool::ProcessPool(size_t processes, Count count, size_t capacity, size_t 
   // it has to say is in the shared slots. The first one reaps the others.
   int status = 0;
   try {
-    shared_->Work(count_, run_);
+    shared_->Work(count_, run_, alive[0]);
   } catch (...) {
     status = 1;
   }
@@ -138,6 +165,7 @@ ProcessPool::ProcessPool(size_t processes, Count count, size_t capacity, size_t 
 
 ProcessPool::~ProcessPool() {
   Stop(true);
+  if (alive_ >= 0) close(alive_);
   if (helper_ > 0) Reap(helper_);
   if (shared_) munmap(shared_, sizeof(Shared) + capacity_ * sizeof(Slot));
 }
@@ -174,7 +202,7 @@ void ProcessPool::Stop(bool abandon) {
   if (abandon) shared_->abandon.store(true);
   shared_->published.fetch_or(kClosed);
   WakeAll(shared_->published);
-  if (!abandon) shared_->Work(count_, run_);
+  if (!abandon) shared_->Work(count_, run_, -1);
   if (done_ >= 0) {
     for (;;) {
       char byte;

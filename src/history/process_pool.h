@@ -67,6 +67,7 @@ class ProcessPool {
   size_t added_ = 0;
   int helper_ = 0;  // the process id of the first helper
   int done_ = -1;   // the reading end of the pipe the helpers close when done
+  int alive_ = -1;  // the writing end of the pipe whose end tells them this one ended
   bool stopped_ = false;
 };
 

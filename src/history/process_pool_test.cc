@@ -117,5 +117,38 @@ TEST_F(ProcessPoolTest, DroppedUnfinishedItStopsItsHelpers) {
   }
 }
 
+// Helpers whose owner is killed, asleep waiting for blobs or with many
+// still to count, end soon after it instead of waiting on for ever.
+TEST_F(ProcessPoolTest, HelpersEndWithTheirOwner) {
+  for (size_t blobs : {0, 5000}) {
+    SCOPED_TRACE(blobs);
+    const pid_t owner = fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+      ProcessPool pool(4, [](const git_oid&, Counters& out) {
+        usleep(1000);
+        out.TotalLines = 1;
+        return true;
+      });
+      for (size_t i = 0; i < blobs; ++i) pool.Add(Id(i));
+      usleep(50 * 1000);  // the helpers asleep, or at work
+      kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(owner, &status, 0), owner);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Its helpers are this process's now: each ends within seconds, where
+    // the blobs alone would keep them for more.
+    for (int tenths = 0; tenths < 100; ++tenths) {
+      while (waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      errno = 0;
+      if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) break;
+      usleep(100 * 1000);
+    }
+    ExpectNoChildren();
+  }
+}
+
 }  // namespace
 }  // namespace brindle::history

@@ -8,6 +8,7 @@
 
 #include "companion/messages.h"
 #include "history/arguments.h"
+#include "history/git_allocator.h"
 #include "history/history.h"
 #include "history/process.h"
 #include "history/report.h"
@@ -96,6 +97,7 @@ int Run(const std::vector<std::string>& args, std::string& doing) {
 
 int main(int argc, char** argv) {
   git_libgit2_init();
+  brindle::history::UseAllocatorThatStops();
   // Hashing every object read again to check it against its id took a
   // quarter of the time of reading a commit's blobs; git's own readers
   // leave that to fsck, and zlib's checksum still catches a damaged pack.

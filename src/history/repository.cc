@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "report/printable.h"
@@ -56,9 +57,36 @@ Repository::Repository(const std::string& dir) : dir_(dir), repo_(nullptr, git_r
   repo_.reset(repo);
 }
 
+namespace {
+
+// The id a reference of that name (HEAD, a branch, a tag) holds, without
+// reading the object, or none.
+std::optional<git_oid> NamedId(git_repository* repo, const std::string& name) {
+  git_reference* found = nullptr;
+  if (git_reference_dwim(&found, repo, name.c_str()) < 0) return std::nullopt;
+  Owned<git_reference> reference(found, git_reference_free);
+  git_reference* direct = nullptr;
+  if (git_reference_resolve(&direct, reference.get()) < 0) return std::nullopt;
+  Owned<git_reference> target(direct, git_reference_free);
+  const git_oid* id = git_reference_target(target.get());
+  if (id == nullptr) return std::nullopt;
+  return *id;
+}
+
+}  // namespace
+
 Owned<git_object> Repository::Resolve(const std::string& revision, git_object_t kind) const {
   git_object* named = nullptr;
   const int status = git_revparse_single(&named, repo_.get(), revision.c_str());
+  if (status == GIT_ENOTFOUND) {
+    // A name that leads to an object the repository cannot give (missing,
+    // or not to be read for want of memory) is known all the same.
+    const std::string reason = GitReason();
+    if (std::optional<git_oid> id = NamedId(repo_.get(), revision)) {
+      throw Trouble{"cannot read object " + Hex(*id) + ", which " + Quoted(revision) +
+                    " names: " + reason};
+    }
+  }
   if (status == GIT_ENOTFOUND || status == GIT_EINVALIDSPEC || status == GIT_EUNBORNBRANCH) {
     throw Trouble{"unknown revision " + Quoted(revision)};
   }

@@ -219,7 +219,8 @@ TEST(History, ReportTrouble) {
   SHELL(tree, tree.At("repo"), "git init -q && git add -A && git commit -qm one");
   SHELL(tree, tree.path(),
         "cp -R repo missing && rm \"missing/.git/objects/$(git -C missing rev-parse HEAD:src/a.c "
-        "| sed 's|^..|&/|')\" && cp -R repo future && "
+        "| sed 's|^..|&/|')\" && cp -R repo nocommit && rm \"nocommit/.git/objects/$(git -C "
+        "nocommit rev-parse HEAD | sed 's|^..|&/|')\" && cp -R repo future && "
         "git -C future config core.repositoryformatversion 99");
   tree.MakeDir("plain");
   const RunResult ids = Shell(tree, tree.At("repo"), "git rev-parse HEAD HEAD:src/a.c HEAD:b.c");
@@ -240,6 +241,14 @@ TEST(History, ReportTrouble) {
       {"missing",
        {"report"},
        "object " + blob + " is missing ('src/a.c' of commit " + commit + ")"},
+      {"nocommit",
+       {"report"},
+       "cannot read object " + commit +
+           ", which 'HEAD' names: object not found - no match for id (" + commit + ")"},
+      {"nocommit",
+       {"--json"},
+       "cannot read object " + commit +
+           ", which 'HEAD' names: object not found - no match for id (" + commit + ")"},
       {"future",
        {"report"},
        "cannot read the repository '.': unsupported repository version 99; only versions up to 1 "

@@ -40,7 +40,7 @@ void Reap(pid_t pid) {
 // Sleeps while `word` holds `seen`, for a fifth of a second at most, so
 // that a helper looks now and then whether the pool's owner is still there.
 void Wait(std::atomic<uint32_t>& word, uint32_t seen) {
-  const timespec most{0, 200 * 1000 * 1000};
+  const timespec most{0, 200L * 1000 * 1000};
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, seen, &most, nullptr, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -65,7 +66,13 @@ void Progress::Resume() {
   try {
     ticker_ = std::thread([this] {
       std::unique_lock<std::mutex> hold(lock_);
-      while (!wake_.wait_for(hold, kRedraw, [this] { return done_; })) Draw();
+      while (!wake_.wait_for(hold, kRedraw, [this] { return done_; })) {
+        // A line not drawn for want of memory is drawn at the next tick.
+        try {
+          Draw();
+        } catch (const std::bad_alloc&) {
+        }
+      }
     });
   } catch (const std::system_error&) {
   }

@@ -77,22 +77,23 @@ std::optional<git_oid> NamedId(git_repository* repo, const std::string& name) {
 
 Owned<git_object> Repository::Resolve(const std::string& revision, git_object_t kind) const {
   git_object* named = nullptr;
-  const int status = git_revparse_single(&named, repo_.get(), revision.c_str());
-  if (status == GIT_ENOTFOUND) {
-    // A name that leads to an object the repository cannot give (missing,
-    // or not to be read for want of memory) is known all the same.
-    const std::string reason = GitReason();
-    if (std::optional<git_oid> id = NamedId(repo_.get(), revision)) {
+  if (std::optional<git_oid> id = NamedId(repo_.get(), revision)) {
+    // A reference's object is looked up here: where it cannot be read
+    // (missing, or not for want of memory) the name is known all the same,
+    // and git_revparse_single would leak the reference it found.
+    if (git_object_lookup(&named, repo_.get(), &*id, GIT_OBJECT_ANY) < 0) {
       throw Trouble{"cannot read object " + Hex(*id) + ", which " + Quoted(revision) +
-                    " names: " + reason};
+                    " names: " + GitReason()};
     }
-  }
-  if (status == GIT_ENOTFOUND || status == GIT_EINVALIDSPEC || status == GIT_EUNBORNBRANCH) {
-    throw Trouble{"unknown revision " + Quoted(revision)};
-  }
-  if (status == GIT_EAMBIGUOUS) throw Trouble{"ambiguous revision " + Quoted(revision)};
-  if (status < 0) {
-    throw Trouble{"cannot resolve the revision " + Quoted(revision) + ": " + GitReason()};
+  } else {
+    const int status = git_revparse_single(&named, repo_.get(), revision.c_str());
+    if (status == GIT_ENOTFOUND || status == GIT_EINVALIDSPEC || status == GIT_EUNBORNBRANCH) {
+      throw Trouble{"unknown revision " + Quoted(revision)};
+    }
+    if (status == GIT_EAMBIGUOUS) throw Trouble{"ambiguous revision " + Quoted(revision)};
+    if (status < 0) {
+      throw Trouble{"cannot resolve the revision " + Quoted(revision) + ": " + GitReason()};
+    }
   }
   Owned<git_object> object(named, git_object_free);
   git_object* peeled = nullptr;
